@@ -1,0 +1,21 @@
+#include "core/PlatformShell.h"
+
+#if JUCE_WINDOWS
+
+ #include <windows.h>
+ #include <shlobj.h>
+
+namespace PlatformShell
+{
+juce::File getCommonDocumentsFolder()
+{
+    WCHAR path[MAX_PATH + 256] = {};
+
+    if (SHGetSpecialFolderPathW (nullptr, path, CSIDL_COMMON_DOCUMENTS, FALSE))
+        return juce::File (juce::String (path));
+
+    return {};
+}
+} // namespace PlatformShell
+
+#endif

@@ -1,0 +1,25 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+namespace HostedPlugin
+{
+juce::PluginDescription describeVst3 (const juce::String& bundlePath)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundlePath);
+    EXPECT_EQ (found.size(), 1) << "no plug-in found in " << bundlePath;
+    return found.isEmpty() ? juce::PluginDescription() : *found[0];
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::String& bundlePath, double sampleRate, int blockSize)
+{
+    juce::AudioPluginFormatManager manager;
+    manager.addFormat (new juce::VST3PluginFormat());
+    juce::String error;
+    auto instance = manager.createPluginInstance (describeVst3 (bundlePath), sampleRate, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+} // namespace HostedPlugin

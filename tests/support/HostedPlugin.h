@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Loads the built VST3 bundle through JUCE's own VST3 hosting, as a DAW would.
+namespace HostedPlugin
+{
+juce::PluginDescription describeVst3 (const juce::String& bundlePath);
+std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::String& bundlePath, double sampleRate, int blockSize);
+} // namespace HostedPlugin
