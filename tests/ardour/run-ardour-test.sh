@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Renders a raw stereo float file through the built VST3 bundle in a headless Ardour session.
+# Usage: run-ardour-test.sh PLUGIN_BINARY WORK_DIR INPUT_RAW RATE [PARAMS]
+# Everything, HOME included, lives under WORK_DIR; the render lands in WORK_DIR/out/render.wav.
+set -euo pipefail
+
+binary=$1 work=$2 input=$3 rate=$4 params=${5:-}
+here=$(cd "$(dirname "$0")" && pwd)
+bundle=$(cd "$(dirname "$binary")/../.." && pwd)
+
+rm -rf "$work/home" "$work/vst3" "$work/session" "$work/out"
+mkdir -p "$work/home/.config/ardour7/scripts" "$work/home/.config/ardour7/export" "$work/vst3" "$work/out"
+cp -rp "$bundle" "$work/vst3/"
+cp "$here/raw_player.lua" "$work/home/.config/ardour7/scripts/"
+cp "$here/float32.format" "$here/float32.preset" "$work/home/.config/ardour7/export/"
+
+export HOME="$work/home"
+unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
+LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$work/vst3/$(basename "$bundle")" > "$work/scan.log" 2>&1
+
+ONDREL_VST3_DIR="$work/vst3" ONDREL_SESSION_DIR="$work/session" ONDREL_INPUT="$input" \
+ONDREL_OUTPUT_DIR="$work/out" ONDREL_RATE="$rate" ONDREL_PARAMS="$params" \
+    timeout 300 ardour7-lua "$here/render.lua" < /dev/null
+test -s "$work/out/render.wav"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs every test: the release build (unit, host-level and DAW tests), then the address and
+# undefined-behaviour sanitizer build, then the thread-sanitizer build.
+# Each configuration is built first if needed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+configure_and_build () {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja -DONDREL_COPY_VST3=OFF "$@" > /dev/null
+    cmake --build "$dir" --parallel "$jobs"
+}
+
+echo "== release build"
+configure_and_build build -DCMAKE_BUILD_TYPE=Release
+ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+echo "== address and undefined-behaviour sanitizers"
+configure_and_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+
+echo "== thread sanitizer"
+configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_TSAN=ON
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" -L unit
