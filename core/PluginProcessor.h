@@ -2,8 +2,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+
 // The audio processor that the host's plug-in client creates, one per instance.
-class PluginProcessor : public juce::AudioProcessor
+class PluginProcessor : public juce::AudioProcessor,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        public juce::MultiTimer
 {
 public:
     PluginProcessor();
@@ -14,12 +18,15 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     bool isMidiEffect() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
@@ -35,9 +42,48 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void timerCallback (int timerID) override;
+
+    // Values kept in the state that are not parameters. An absent entry reads "Invalid Tree!!".
+    void setExtraValue (const juce::var& value, const juce::String& key, const juce::String& type);
+    juce::var getExtraValue (const juce::String& key, const juce::String& type) const;
+
+    juce::UndoManager& getUndoManager() { return undoManager; }
+    juce::AudioProcessorValueTreeState& getValueTreeState() { return valueTreeState; }
+
+    float voicingMin = -100.0f, voicingMax = 100.0f;
+    float bandGainMin = -12.0f, bandGainMax = 12.0f;
+    juce::StringArray parameterIds;
+
     // Name of the plug-in format through which the host loaded this instance.
     juce::String hostFormatName;
 
+    // Where presets live (fixed for the processor's lifetime), and the list the start-up load left.
+    juce::File presetFolder;
+    juce::Array<juce::File> presetList;
+
+    std::atomic<bool> presetModified { false };
+    juce::MemoryBlock compareStateA, compareStateB;
+    int compareSlot = 0;
+
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState valueTreeState;
+
+    bool guiRefreshPending = false;
+
+    double currentSampleRate = 44100.0;
+    int currentBlockSize = 512;
+    int currentInputChannels = 2;
+
+    bool graphShown = false;
+
 private:
+    void keepParametersMissingFrom (juce::ValueTree& tree) const;
+
+    int reportedLatency = 0;
+    // Every read and change of the state tree is made under this lock.
+    mutable juce::CriticalSection stateLock;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

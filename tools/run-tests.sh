@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the release build (unit, host-level and DAW tests), then the address and
-# undefined-behaviour sanitizer build, then the thread-sanitizer build.
+# undefined-behaviour sanitizer build (clang, with a bounded run of every fuzz target), then the
+# thread-sanitizer build.
 # Each configuration is built first if needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,8 +18,9 @@ echo "== release build"
 configure_and_build build -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
-echo "== address and undefined-behaviour sanitizers"
-configure_and_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_SANITIZE=ON
+echo "== address and undefined-behaviour sanitizers, with the fuzz targets"
+configure_and_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_SANITIZE=ON -DONDREL_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
 

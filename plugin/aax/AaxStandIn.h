@@ -56,4 +56,13 @@ extern "C"
     typedef OndrelAaxResult (*OndrelAaxCanUnloadNowFn) (void* host);
     typedef OndrelAaxResult (*OndrelAaxGetClassFactoryFn) (void* host, const void* classId, const void* interfaceId, const OndrelAaxFactory** factory);
     typedef OndrelAaxResult (*OndrelAaxRegisterComponentFn) (void* host, uint32_t index, const OndrelAaxDescription** description);
+
+    // The entry points, exported by the AAX deliverable.
+    OndrelAaxResult ACFRegisterPlugin (void* host, const OndrelAaxDescription** description);
+    OndrelAaxResult ACFRegisterComponent (void* host, uint32_t index, const OndrelAaxDescription** description);
+    OndrelAaxResult ACFStartup (void* host);
+    OndrelAaxResult ACFShutdown (void* host);
+    OndrelAaxResult ACFGetSDKVersion (uint64_t* version);
+    OndrelAaxResult ACFCanUnloadNow (void* host);
+    OndrelAaxResult ACFGetClassFactory (void* host, const void* classId, const void* interfaceId, const OndrelAaxFactory** factory);
 }

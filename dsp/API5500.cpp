@@ -1,0 +1,3 @@
+#include "dsp/API5500.h"
+
+template class API5500<double>;

@@ -1,0 +1,96 @@
+#include "dsp/DifferenceSaturator.h"
+
+DifferenceSaturator::DifferenceSaturator (SampleRateContext* contextToUse)
+    : cubicLow (std::make_unique<K_264> (contextToUse)),
+      cubicHigh (std::make_unique<K_264> (contextToUse)),
+      sineLow (std::make_unique<K_264> (contextToUse)),
+      sineHigh (std::make_unique<K_264> (contextToUse))
+{
+}
+
+void DifferenceSaturator::setDrive (float a, float b, float c) noexcept
+{
+    Settings settings;
+
+    // 2.5 dB down per unit of a.
+    const float d = -((a - 0.0f) * 2.5f + 0.0f);
+    settings.gain = d > -100.0f ? std::pow (10.0f, d * 0.05f) : 0.0f;
+
+    settings.cubicLow = b;
+    settings.sineLow = c;
+
+    // The high chain runs 0.22 * a above the low chain.
+    const float s = (a - 0.0f) * 150.0f + 0.0f - 0.0f;
+    settings.cubicHigh = (b + 0.22f - b) * s / 150.0f + b;
+    settings.sineHigh = (c + 0.22f - c) * s / 150.0f + c;
+
+    published.publish (settings);
+}
+
+void DifferenceSaturator::prepare (const juce::dsp::ProcessSpec& spec) noexcept
+{
+    for (auto* unit : { cubicLow.get(), cubicHigh.get(), sineLow.get(), sineHigh.get() })
+        unit->prepare (spec);
+
+    cubicLow->setShaper (K_264::cubicShaper);
+    cubicHigh->setShaper (K_264::cubicShaper);
+    sineLow->setShaper (K_264::sineShaper);
+    sineHigh->setShaper (K_264::sineShaper);
+    setCutoff (cutoff);
+
+    // All drives 0; the gain stays as the last setDrive left it.
+    published.publish ({ getSettings().gain, 0.0f, 0.0f, 0.0f, 0.0f });
+    applyPendingSettings();
+}
+
+void DifferenceSaturator::setCutoff (float hertz) noexcept
+{
+    for (auto* unit : { cubicLow.get(), cubicHigh.get(), sineLow.get(), sineHigh.get() })
+        unit->setCutoff (hertz);
+}
+
+void DifferenceSaturator::applyPendingSettings() noexcept
+{
+    Settings settings;
+
+    if (! published.takeNewer (settings))
+        return;
+
+    cubicLow->setDrive (settings.cubicLow);
+    sineLow->setDrive (settings.sineLow);
+    cubicHigh->setDrive (settings.cubicHigh);
+    sineHigh->setDrive (settings.sineHigh);
+    gain = settings.gain;
+}
+
+void DifferenceSaturator::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    applyPendingSettings();
+    processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+}
+
+void DifferenceSaturator::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    const auto g = (double) gain;
+
+    // Every unit's state is per channel, so a channel at a time gives the sample-major result.
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* data = channels[ch];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = data[i];
+
+            auto hi = x;
+            cubicHigh->processSample (hi, ch);
+            sineHigh->processSample (hi, ch);
+
+            auto lo = x;
+            cubicLow->processSample (lo, ch);
+            sineLow->processSample (lo, ch);
+
+            data[i] = (hi - lo + x) * g;
+        }
+    }
+}

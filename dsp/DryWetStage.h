@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+// Blends the unprocessed and the processed signal with a linear dry/wet mixer.
+// setMix may come from another thread; the proportion reaches the mixer at the start of process.
+class DryWetStage
+{
+public:
+    DryWetStage();
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    // 0 passes the processed signal, 1 the dry one.
+    void setMix (float dryProportion) noexcept;
+
+    // Copies the processed block into wetBuffer without reallocating within the prepared size.
+    void setWetSamples (const juce::AudioBuffer<double>& processed) noexcept;
+
+    // dry holds the unprocessed block on entry and the blend of it with wetBuffer on return.
+    void process (juce::AudioBuffer<double>& dry) noexcept;
+
+    juce::AudioBuffer<double> wetBuffer { 2, 4096 };
+
+private:
+    void applyMix() noexcept;
+
+    juce::dsp::DryWetMixer<double> mixer { 0 };
+    std::atomic<double> wetProportion { 1.0 };
+    double appliedWetProportion = 1.0;
+    int maximumChannels = 2, maximumSamples = 4096;
+
+    static_assert (std::atomic<double>::is_always_lock_free);
+};

@@ -1,0 +1,236 @@
+#include "dsp/FilterSection.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+std::uint32_t bitsOf (float v) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &v, sizeof (bits));
+    return bits;
+}
+
+float floatOf (std::uint32_t bits) noexcept
+{
+    float v;
+    std::memcpy (&v, &bits, sizeof (v));
+    return v;
+}
+} // namespace
+
+FilterSection::FilterSection (int modeToUse) : mode (modeToUse)
+{
+    jassert (mode >= lowPass && mode <= prescribedNyquistPeak);
+
+    for (size_t side = 0; side < 2; ++side)
+    {
+        appliedFrequency[side].store (100.0f);
+        appliedQ[side].store (0.707f);
+        appliedGain[side].store (1.0f);
+        *filters[side].state = std::array<double, 6> { { 1.0, 0.0, 0.0, 1.0, 0.0, 0.0 } };
+    }
+
+    setRampLengths();
+}
+
+void FilterSection::setRampLengths()
+{
+    const int length = (int) std::floor ((double) rampSeconds * sampleRate);
+
+    for (size_t side = 0; side < 2; ++side)
+    {
+        frequencyRamp[side].reset (length);
+        frequencyRamp[side].setCurrentAndTargetValue (appliedFrequency[side].load());
+        qRamp[side].reset (length);
+        qRamp[side].setCurrentAndTargetValue (appliedQ[side].load());
+        gainRamp[side].reset (length);
+        gainRamp[side].setCurrentAndTargetValue (appliedGain[side].load());
+    }
+}
+
+void FilterSection::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+    blockSize = (int) spec.maximumBlockSize;
+    numChannels = (int) spec.numChannels;
+
+    for (auto& b : biquads)
+        b.prepare (spec);
+
+    // Targets set before now are dropped: the ramps restart from the applied values.
+    pendingFrequency.store (nothingPending);
+    pendingQ.store (nothingPending);
+    pendingGain.store (nothingPending);
+    setRampLengths();
+
+    for (auto& f : filters)
+        f.prepare (spec);
+
+    prepared = true;
+    update();
+
+    for (auto& f : filters)
+        f.reset();
+}
+
+void FilterSection::post (std::atomic<std::uint64_t>& slot, float left, float right) noexcept
+{
+    slot.store (((std::uint64_t) bitsOf (left) << 32) | bitsOf (right), std::memory_order_release);
+}
+
+bool FilterSection::take (std::atomic<std::uint64_t>& slot, Ramp& left, Ramp& right) noexcept
+{
+    if (slot.load (std::memory_order_relaxed) == nothingPending)
+        return false;
+
+    const auto word = slot.exchange (nothingPending, std::memory_order_acquire);
+
+    if (word == nothingPending)
+        return false;
+
+    left.setTargetValue (floatOf ((std::uint32_t) (word >> 32)));
+    right.setTargetValue (floatOf ((std::uint32_t) word));
+    return true;
+}
+
+void FilterSection::setFrequency (float left, float right)
+{
+    if (left <= 0.0f)
+        left = 5.0f;
+
+    post (pendingFrequency, left, right <= 0.0f ? left : right);
+}
+
+void FilterSection::setQ (float left, float right)
+{
+    post (pendingQ, left, right <= 0.0f ? left : right);
+}
+
+void FilterSection::setGain (float left, float right)
+{
+    post (pendingGain, left, right <= 0.0f ? left : right);
+}
+
+float FilterSection::getFrequency (int channel) const noexcept
+{
+    return appliedFrequency[channel == 1 ? 1 : 0].load (std::memory_order_relaxed);
+}
+
+float FilterSection::getQ (int channel) const noexcept
+{
+    return appliedQ[channel == 1 ? 1 : 0].load (std::memory_order_relaxed);
+}
+
+void FilterSection::update()
+{
+    for (size_t side = 0; side < 2; ++side)
+    {
+        float f = frequencyRamp[side].getCurrentValue();
+        const float q = qRamp[side].getCurrentValue();
+        const float g = gainRamp[side].getCurrentValue();
+
+        designedFrom[side * 3] = f;
+        designedFrom[side * 3 + 1] = q;
+        designedFrom[side * 3 + 2] = g;
+
+        if ((double) f >= 0.476 * sampleRate)
+            f = (float) (0.476 * sampleRate);
+
+        appliedFrequency[side].store (f, std::memory_order_relaxed);
+        appliedQ[side].store (q, std::memory_order_relaxed);
+        appliedGain[side].store (g, std::memory_order_relaxed);
+
+        designChannel ((int) side, f, q, g);
+    }
+}
+
+void FilterSection::designChannel (int side, float f, float q, float g)
+{
+    using Design = juce::dsp::IIR::ArrayCoefficients<double>;
+    auto& coefficients = *filters[(size_t) side].state;
+
+    switch (mode)
+    {
+        case lowPass:
+            coefficients = Design::makeLowPass (sampleRate, (double) f, (double) q);
+            break;
+
+        case highPass:
+            coefficients = Design::makeHighPass (sampleRate, (double) f, (double) q);
+            break;
+
+        case peak:
+            coefficients = Design::makePeakFilter (sampleRate, (double) f, (double) q, (double) g);
+            break;
+
+        case prescribedNyquistPeak:
+        {
+            auto& b = biquads[(size_t) side];
+            const double limitedFrequency = juce::jlimit (b.minFrequency, b.maxFrequency, (double) f);
+            const double limitedBandwidth = 1.0 / (double) juce::jlimit (1.0f, 5.0f, q);
+            const double limitedGain = (double) juce::jlimit (0.01f, 5.0f, g);
+
+            if (limitedFrequency != b.frequency || limitedBandwidth != b.bandwidthFactor || limitedGain != b.gain)
+            {
+                b.frequency = limitedFrequency;
+                b.bandwidthFactor = limitedBandwidth;
+                b.gain = limitedGain;
+                b.updateCoefficients();
+            }
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+int FilterSection::advanceSteps() const noexcept
+{
+    // At least one step, so that ramps still finish at rates below 10 kHz.
+    return std::max (1, (int) ((double) advanceSeconds * sampleRate));
+}
+
+void FilterSection::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    take (pendingFrequency, frequencyRamp[0], frequencyRamp[1]);
+    take (pendingQ, qRamp[0], qRamp[1]);
+    take (pendingGain, gainRamp[0], gainRamp[1]);
+
+    const int n = advanceSteps();
+
+    for (size_t side = 0; side < 2; ++side)
+    {
+        frequencyRamp[side].skip (n);
+        qRamp[side].skip (n);
+        gainRamp[side].skip (n);
+    }
+
+    juce::dsp::AudioBlock<double> block (buffer);
+    const auto channels = std::min<size_t> (block.getNumChannels(), 2);
+
+    for (size_t side = 0; side < channels; ++side)
+        filterChannel ((int) side, block.getSingleChannelBlock (side));
+
+    bool moved = false;
+
+    for (size_t side = 0; side < 2; ++side)
+        moved = moved || frequencyRamp[side].getCurrentValue() != designedFrom[side * 3]
+                || qRamp[side].getCurrentValue() != designedFrom[side * 3 + 1]
+                || gainRamp[side].getCurrentValue() != designedFrom[side * 3 + 2];
+
+    if (moved)
+        update();
+}
+
+void FilterSection::filterChannel (int side, juce::dsp::AudioBlock<double> channel) noexcept
+{
+    juce::dsp::ProcessContextReplacing<double> context (channel);
+
+    if (mode == prescribedNyquistPeak)
+        biquads[(size_t) side].process (context);
+    else if (prepared)
+        filters[(size_t) side].process (context);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+
+// A gain that moves linearly across each block to a target that any thread may set.
+class GainRamp
+{
+public:
+    void setTarget (double gain) noexcept;
+
+    // Audio thread: ramps every channel from the gain of the last block to the target, read once.
+    void apply (juce::AudioBuffer<double>& buffer) noexcept;
+
+private:
+    std::atomic<double> target { 0.0 };
+    std::atomic<double> previous { 0.0 };
+
+    static_assert (std::atomic<double>::is_always_lock_free);
+};

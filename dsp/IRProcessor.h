@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+// Measures the magnitude response of a processing function: a unit impulse goes through it and
+// the result through an 8192-point FFT. Preparation and measurement must not overlap; the owner
+// keeps them apart.
+class IRProcessor : public juce::Component,
+                    public juce::Timer
+{
+public:
+    static constexpr int fftOrder = 13;
+    static constexpr int fftSize = 1 << fftOrder;
+
+    using ProcessFunction = std::function<void (juce::AudioBuffer<double>&)>;
+
+    IRProcessor();
+
+    void prepare (const juce::dsp::ProcessSpec& newSpec);
+    void setProcessFunction (ProcessFunction function);
+    bool isReady() const noexcept;
+
+    // One measurement, on the message thread. Allocates nothing.
+    void measure() noexcept;
+
+    // Element k is the magnitude at k * rate / 8192 Hz, for k up to half the transform size.
+    std::vector<double> getMagnitudes() const;
+
+    void timerCallback() override {}
+
+private:
+
+    ProcessFunction processFunction;
+    juce::dsp::FFT fft { fftOrder };
+    juce::AudioBuffer<double> impulse;
+    std::vector<juce::dsp::Complex<float>> fftInput, fftOutput;
+    juce::dsp::ProcessSpec spec { 44100.0, 256, 1 };
+};

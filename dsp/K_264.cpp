@@ -1,0 +1,172 @@
+#include "dsp/K_264.h"
+
+#include "dsp/SampleRateContext.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define ONDREL_K264_SSE2 1
+#endif
+
+const float K_264::cubicTrim = std::pow (10.0f, -0.2f);
+const float K_264::sineTrim = std::pow (10.0f, 0.2f);
+std::atomic<float> K_264::defaultCutoff { 3.0f };
+
+K_264::K_264 (SampleRateContext* contextToUse)
+    : context (contextToUse),
+      kernelWord (wordFor (0.5f, false, false)),
+      dcTracker { OnePoleLP (contextToUse), OnePoleLP (contextToUse) }
+{
+    jassert (context != nullptr);
+
+    for (auto& dc : dcTracker)
+        dc.state = (double) sineRestOutput();
+}
+
+K_264::~K_264() = default;
+
+float K_264::sineRestOutput() noexcept
+{
+    return sineRaw (0.0f);
+}
+
+std::uint64_t K_264::wordFor (float amount, bool active, bool sine) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &amount, sizeof (bits));
+    return (std::uint64_t) bits | (active ? activeBit : 0) | (sine ? sineBit : 0);
+}
+
+void K_264::updateWord (std::uint64_t keepMask, std::uint64_t newBits) noexcept
+{
+    auto current = kernelWord.load (std::memory_order_relaxed);
+
+    while (! kernelWord.compare_exchange_weak (current, (current & keepMask) | newBits, std::memory_order_relaxed))
+    {
+    }
+}
+
+void K_264::setDrive (float drive) noexcept
+{
+    if (drive > 0.0001f)
+        updateWord (sineBit, wordFor (std::min (1.0f, drive), true, false));
+    else
+        updateWord (sineBit, wordFor (0.0f, false, false));
+}
+
+void K_264::setShaper (int type) noexcept
+{
+    if (shaperType.exchange (type, std::memory_order_relaxed) == type)
+        return;
+
+    if (type == sineShaper)
+        updateWord (~std::uint64_t { 0 }, sineBit);
+    else if (type == cubicShaper)
+        updateWord (~sineBit, 0);
+}
+
+void K_264::setTrackerCutoff (float hertz) noexcept
+{
+    const auto coefficient = std::exp (-6.283185307179586 * (double) hertz
+                                       / (context->rate / (double) (float) context->rateDivisor));
+
+    for (auto& dc : dcTracker)
+        dc.coefficient = coefficient;
+}
+
+void K_264::setCutoff (float hertz) noexcept
+{
+    defaultCutoff.store (hertz, std::memory_order_relaxed);
+    setTrackerCutoff (hertz);
+}
+
+void K_264::prepare (const juce::dsp::ProcessSpec&) noexcept
+{
+    // The rate comes from the shared context, not from the spec.
+    setTrackerCutoff (defaultCutoff.load (std::memory_order_relaxed));
+}
+
+void K_264::processBlock (double* samples, int numSamples, int channel) noexcept
+{
+    const auto word = kernelWord.load (std::memory_order_relaxed);
+
+    if ((word & activeBit) == 0)
+        return;
+
+    const auto a = amountOf (word);
+    const auto wet = (double) a;
+    const auto dry = (double) (1.0f - a);
+
+    if ((word & sineBit) == 0)
+    {
+        int i = 0;
+
+#if ONDREL_K264_SSE2
+        // Two samples at a time with the same roundings as cubic(): float steps through
+        // conversions of each double result, so the output is identical.
+        const auto wet2 = _mm_set1_pd (wet);
+        const auto dry2 = _mm_set1_pd (dry);
+        const auto one = _mm_set1_pd (1.0);
+        const auto three = _mm_set1_pd (3.0);
+        const auto half = _mm_set1_pd (0.5);
+        const auto lower = _mm_set1_ps (-1.0f);
+        const auto upper = _mm_set1_ps (1.0f);
+        const auto trim = _mm_set1_ps (cubicTrim);
+
+        for (; i + 2 <= numSamples; i += 2)
+        {
+            const auto x = _mm_loadu_pd (samples + i);
+            const auto u = _mm_cvtpd_ps (_mm_mul_pd (wet2, x));
+
+            // max (u, -1) then min (.., 1), NaN passing through as in cubic().
+            auto b = _mm_min_ps (upper, _mm_max_ps (lower, u));
+
+            for (int pass = 0; pass < 3; ++pass)
+            {
+                const auto square = _mm_cvtps_pd (_mm_mul_ps (b, b));
+                const auto bd = _mm_cvtps_pd (b);
+                const auto left = _mm_sub_pd (one, _mm_div_pd (square, three));
+                const auto right = _mm_mul_pd (_mm_mul_pd (bd, three), half);
+                b = _mm_cvtpd_ps (_mm_mul_pd (left, right));
+            }
+
+            const auto y = _mm_cvtps_pd (_mm_mul_ps (b, trim));
+            _mm_storeu_pd (samples + i, _mm_add_pd (y, _mm_mul_pd (dry2, x)));
+        }
+#endif
+
+        for (; i < numSamples; ++i)
+        {
+            const auto x = samples[i];
+            samples[i] = (double) cubic ((float) (wet * x)) + dry * x;
+        }
+
+        return;
+    }
+
+    auto* dc = tracker (channel);
+
+    if (dc == nullptr)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = samples[i];
+            samples[i] = (double) (sineRaw ((float) (wet * x)) * sineTrim) + dry * x;
+        }
+
+        return;
+    }
+
+    const auto c = dc->coefficient;
+    const auto oneMinusC = 1.0 - c;
+    auto state = dc->state;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = samples[i];
+        const auto e = sineRaw ((float) (wet * x));
+        state = oneMinusC * (double) e + c * state;
+        samples[i] = (double) ((float) ((double) e - state) * sineTrim) + dry * x;
+    }
+
+    dc->state = state;
+}

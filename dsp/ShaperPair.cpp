@@ -1,0 +1,54 @@
+#include "dsp/ShaperPair.h"
+
+ShaperPair::ShaperPair (SampleRateContext* contextToUse)
+    : sineUnit (std::make_unique<K_264> (contextToUse)),
+      cubicUnit (std::make_unique<K_264> (contextToUse)),
+      outputGain (outputDb > -100.0f ? std::pow (10.0f, outputDb * 0.05f) : 0.0f)
+{
+}
+
+void ShaperPair::setDrives (float cubicDrive, float sineDrive) noexcept
+{
+    published.publish ({ cubicDrive, sineDrive });
+}
+
+void ShaperPair::prepare (const juce::dsp::ProcessSpec& spec) noexcept
+{
+    sineUnit->prepare (spec);
+    cubicUnit->prepare (spec);
+    sineUnit->setShaper (K_264::sineShaper);
+    cubicUnit->setShaper (K_264::cubicShaper);
+    sineUnit->setCutoff (cutoff);
+    cubicUnit->setCutoff (cutoff);
+    published.publish ({ 0.0f, 0.0f });
+    applyPendingSettings();
+}
+
+void ShaperPair::applyPendingSettings() noexcept
+{
+    Settings settings;
+
+    if (! published.takeNewer (settings))
+        return;
+
+    sineUnit->setDrive (settings.sineDrive);
+    cubicUnit->setDrive (settings.cubicDrive);
+}
+
+void ShaperPair::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    applyPendingSettings();
+    processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+}
+
+void ShaperPair::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        cubicUnit->processBlock (channels[ch], numSamples, ch);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        sineUnit->processBlock (channels[ch], numSamples, ch);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::multiply (channels[ch], (double) outputGain, numSamples);
+}
