@@ -3,6 +3,8 @@
 #include "core/Identifiers.h"
 #include "core/ParameterLayout.h"
 #include "plugin/PluginIdentity.h"
+#include "presets/PresetFiles.h"
+#include "presets/StartupPresetLoad.h"
 
 namespace
 {
@@ -30,12 +32,15 @@ PluginProcessor::PluginProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      presetFolder (getPresetFolder()),
       valueTreeState (*this, &undoManager, juce::Identifier (stateType), buildParameterLayout (parameterIds))
 {
     hostFormatName = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
 
     for (const auto& id : parameterIds)
         valueTreeState.addParameterListener (id, this);
+
+    loadStartupPreset (*this);
 
     startTimer (11, 50);
     timerCallback (11);

@@ -14,17 +14,17 @@ local rate = tonumber (env ("ONDREL_RATE"))
 local s = create_session (env ("ONDREL_SESSION_DIR"), "render", rate)
 assert (s, "no session")
 
-local tracks = Session:new_audio_track (2, 2, nil, 1, "Render", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
-local track = tracks:front ()
+tracks = Session:new_audio_track (2, 2, nil, 1, "Render", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+track = tracks:front ()
 
-local player = ARDOUR.LuaAPI.new_luaproc (Session, "Ondrel Raw Player")
+player = ARDOUR.LuaAPI.new_luaproc (Session, "Ondrel Raw Player")
 assert (not player:isnil (), "raw player script not found")
 track:add_processor_by_index (player, 0, nil, true)
 
-local plugin = ARDOUR.LuaAPI.new_plugin (Session, "K735 Ondrel", ARDOUR.PluginType.VST3, "")
+plugin = ARDOUR.LuaAPI.new_plugin (Session, "K735 Ondrel", ARDOUR.PluginType.VST3, "")
 assert (not plugin:isnil (), "plug-in not found")
 track:add_processor_by_index (plugin, 1, nil, true)
-local insert = plugin:to_insert ()
+insert = plugin:to_insert ()
 print ("PLUGIN " .. insert:plugin (0):name () .. " by " .. insert:plugin (0):maker ())
 print ("PARAMETERS " .. insert:plugin (0):parameter_count ())
 
@@ -38,20 +38,27 @@ local f = assert (io.open (env ("ONDREL_INPUT"), "rb"))
 local bytes = f:read ("a")
 f:close ()
 local frames = #bytes // 8
-local shm = player:to_insert ():plugin (0):to_luaproc ():shmem ()
+shm = player:to_insert ():plugin (0):to_luaproc ():shmem ()
 shm:allocate (1 + 2 * frames)
 shm:to_int (0):array ()[1] = frames
-local data = shm:to_float (1):array ()
+data = shm:to_float (1):array ()
 for i = 1, 2 * frames do
 	data[i] = string.unpack ("<f", bytes, 4 * i - 3)
 end
 bytes = nil
 
-local export = Session:simple_export ()
+export = Session:simple_export ()
 export:set_range (0, frames)
 export:set_folder (env ("ONDREL_OUTPUT_DIR"))
 export:set_name ("render")
 assert (export:set_preset ("6d2bb1c2-3c5c-4a4e-9a3b-0f8d2e4c7a01"), "export preset missing")
 assert (export:run_export (), "export failed")
 print ("RENDERED " .. frames)
+
+-- The engine thread finishes writing the file after run_export returns.
+sleep (1)
+
+-- Let go of every session object before the session goes, or the collector frees them afterwards.
+tracks, track, player, plugin, insert, shm, data, export = nil, nil, nil, nil, nil, nil, nil, nil
+collectgarbage ()
 close_session ()

@@ -55,11 +55,13 @@ TEST_F (StateBlob, LayoutOfAFreshState)
     EXPECT_TRUE (xml.endsWith ("</K735>"));
     EXPECT_FALSE (xml.containsAnyOf ("\r\n\t"));
 
+    // The 41 parameters, then what the start-up preset load stored.
     const auto parsed = juce::parseXML (xml);
     ASSERT_NE (parsed, nullptr);
-    EXPECT_EQ (parsed->getNumChildElements(), 41);
+    int params = 0;
     for (auto* child : parsed->getChildIterator())
-        EXPECT_EQ (child->getTagName(), "PARAM");
+        params += child->getTagName() == "PARAM" ? 1 : 0;
+    EXPECT_EQ (params, 41);
 }
 
 TEST_F (StateBlob, RejectedBlobsLeaveTheStateAsItWas)
@@ -156,7 +158,8 @@ TEST_F (StateBlob, ExtraValues)
     // The same key in another letter case updates the child and adds none.
     processor.setExtraValue (4, qd_k735_presetindex.toUpperCase(), "extra");
     const auto xml = xmlOf (save());
-    EXPECT_TRUE (xml.contains ("<EXTRA id=\"qd_k735_presetindex\" value=\"4\"/><EXTRA id=\"qd_k735_presetname\" value=\"Song\"/></K735>")) << xml;
+    EXPECT_EQ (xml.indexOf ("qd_k735_presetindex"), xml.lastIndexOf ("qd_k735_presetindex")) << xml;
+    EXPECT_TRUE (xml.contains ("<EXTRA id=\"qd_k735_presetindex\" value=\"4\"/>")) << xml;
 
     // After a reload every value comes back as text.
     const auto blob = save();

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class PluginProcessor;
+
+// Preset files: where they live, which files count, the Default preset, list order and reading.
+// A preset file holds exactly a state blob. The folder is shared by every instance and process
+// without coordination, so a file is only ever replaced whole (writePresetFile).
+
+using PresetList = juce::Array<juce::File>;
+
+// The shared documents folder joined with "Ostrelka/<product>/Presets". Nothing is created.
+juce::File getPresetFolder();
+
+// Deletes the leftover temporary files of the preset pattern (names beginning with "."), then
+// lists the preset files directly inside the folder, in the order the directory scan gives.
+PresetList listPresetFiles (const juce::File& folder);
+
+// When no entry is the Default preset file, creates it from the processor's current state and
+// appends it.
+PresetList ensureDefaultPreset (PluginProcessor& processor, PresetList list);
+
+// The first Default preset file exchanges places with entry 0.
+PresetList moveDefaultPresetFirst (PresetList list);
+
+// Sorts entries 1 to n - 1 by sort key, ignoring case; entry 0 stays where it is.
+PresetList sortPresetFiles (PresetList list);
+
+// The bytes of the entry at index; empty when the index is out of range or the file unreadable.
+juce::MemoryBlock loadPresetData (const PresetList& list, int index);
+
+// The file name less its extension's characters; empty for a name no longer than the extension.
+juce::String presetBaseName (const juce::File& file);
+
+// The text between the last path separator and the last '.' of the full path.
+juce::String presetSortKey (const juce::File& file);
+
+// Whether the file name is "Default" + the preset extension, ignoring case.
+bool isDefaultPresetFile (const juce::File& file);
+
+// Replaces the file with the bytes through a hidden temporary file in the same folder, moved over
+// the target only once every byte has been written. On any failure the target keeps its old
+// content and the temporary file is removed. Empty data writes nothing.
+bool writePresetFile (const juce::File& target, const juce::MemoryBlock& data);

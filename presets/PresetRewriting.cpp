@@ -1,0 +1,209 @@
+#include "presets/PresetRewriting.h"
+
+#include "core/Identifiers.h"
+#include "core/PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+const juce::String invalidSetting { "InvalidTree" };
+
+bool tagIs (const juce::XmlElement& element, const juce::String& tag)
+{
+    return element.getTagName().equalsIgnoreCase (tag);
+}
+
+bool isStateRoot (const juce::XmlElement& root) { return tagIs (root, stateType); }
+
+// The value of the element's first attribute, whatever its name; empty without attributes.
+juce::String firstAttributeValue (const juce::XmlElement& element)
+{
+    return element.getNumAttributes() > 0 ? element.getAttributeValue (0) : juce::String();
+}
+
+std::unique_ptr<juce::XmlElement> parsePreset (const juce::MemoryBlock& bytes)
+{
+    return juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> readPreset (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    if (! file.loadFileAsData (bytes))
+        return {};
+    return parsePreset (bytes);
+}
+
+juce::MemoryBlock serialise (const juce::XmlElement& document)
+{
+    juce::MemoryBlock bytes;
+    juce::AudioProcessor::copyXmlToBinary (document, bytes);
+    return bytes;
+}
+
+// Another instance may save this file at any moment; writing back bytes that did not change
+// could put an older copy over that save, so only a real change is written.
+bool writeIfChanged (const juce::File& file, const juce::MemoryBlock& oldBytes, const juce::XmlElement& document)
+{
+    const auto newBytes = serialise (document);
+    if (newBytes == oldBytes)
+        return false;
+    return writePresetFile (file, newBytes);
+}
+
+void appendEntry (juce::XmlElement& root, const juce::String& tag, const juce::String& key, const juce::String& value)
+{
+    auto* entry = root.createNewChildElement (tag);
+    entry->setAttribute ("id", key);
+    entry->setAttribute ("value", value);
+}
+} // namespace
+
+juce::String serialiseDouble (double value)
+{
+    return juce::var (value).toString();
+}
+
+bool rewritePresetFile (const juce::File& file, const PresetEdit& edit)
+{
+    juce::MemoryBlock bytes;
+    const auto document = readPreset (file, bytes);
+    if (document == nullptr)
+        return false;
+
+    if (isStateRoot (*document))
+        edit (*document);
+
+    return writeIfChanged (file, bytes, *document);
+}
+
+PresetList rewritePresetIndices (const PresetList& list)
+{
+    for (int i = 0; i < list.size(); ++i)
+    {
+        const auto index = serialiseDouble (i);
+        rewritePresetFile (list.getReference (i), [&index] (juce::XmlElement& root) {
+            for (auto* child : root.getChildIterator())
+                if (tagIs (*child, extraType) && child->getStringAttribute ("id").equalsIgnoreCase (qd_k735_presetindex))
+                    child->setAttribute ("value", index);
+        });
+    }
+    return list;
+}
+
+PresetList rewritePresetNames (const PresetList& list)
+{
+    for (const auto& file : list)
+    {
+        const auto base = presetBaseName (file);
+        rewritePresetFile (file, [&base] (juce::XmlElement& root) {
+            bool found = false;
+            for (auto* child : root.getChildIterator())
+            {
+                if (tagIs (*child, extraType) && child->getStringAttribute ("id").equalsIgnoreCase (qd_k735_presetname))
+                {
+                    found = true;
+                    if (child->getStringAttribute ("value") != base)
+                        child->setAttribute ("value", base);
+                }
+            }
+
+            if (! found)
+                appendEntry (root, extraType, qd_k735_presetname, base);
+        });
+    }
+    return list;
+}
+
+void storeDefaultEditorSize (PluginProcessor& processor, float width, float height, float designWidth)
+{
+    const auto list = listPresetFiles (processor.presetFolder);
+
+    for (const auto& file : list)
+    {
+        if (! isDefaultPresetFile (file))
+            continue;
+
+        juce::MemoryBlock bytes;
+        const auto document = readPreset (file, bytes);
+        if (document == nullptr)
+            return;
+
+        if (isStateRoot (*document))
+        {
+            bool widthFound = false, heightFound = false;
+            for (auto* child : document->getChildIterator())
+            {
+                if (! tagIs (*child, extraType))
+                    continue;
+
+                const auto key = firstAttributeValue (*child);
+                if (key == qd_k735_width)
+                {
+                    widthFound = true;
+                    child->setAttribute ("value", serialiseDouble (width));
+                }
+                if (key == qd_k735_height)
+                {
+                    heightFound = true;
+                    child->setAttribute ("value", serialiseDouble (height));
+                }
+            }
+
+            if (! widthFound)
+                appendEntry (*document, extraType, qd_k735_width, serialiseDouble (designWidth));
+            if (! heightFound)
+                appendEntry (*document, extraType, qd_k735_height, serialiseDouble (689.0));
+        }
+
+        writeIfChanged (file, bytes, *document);
+        return;
+    }
+}
+
+juce::var getGlobalSetting (PluginProcessor& processor, const juce::String& key, const juce::String& type)
+{
+    const auto list = moveDefaultPresetFirst (listPresetFiles (processor.presetFolder));
+    if (list.isEmpty())
+        return invalidSetting;
+
+    juce::MemoryBlock bytes;
+    const auto document = readPreset (list.getReference (0), bytes);
+    if (document == nullptr || ! isStateRoot (*document))
+        return invalidSetting;
+
+    for (auto* child : document->getChildIterator())
+        if (tagIs (*child, type) && firstAttributeValue (*child) == key)
+            return child->getNumAttributes() > 1 ? child->getAttributeValue (1) : juce::String();
+
+    return invalidSetting;
+}
+
+void setGlobalSetting (PluginProcessor& processor, const juce::var& value, const juce::String& key, const juce::String& type)
+{
+    const auto text = value.toString();
+
+    for (const auto& file : listPresetFiles (processor.presetFolder))
+    {
+        rewritePresetFile (file, [&] (juce::XmlElement& root) {
+            bool hasType = false, hasKey = false;
+            for (auto* child : root.getChildIterator())
+            {
+                if (child->isTextElement())
+                    continue;
+                hasType = hasType || tagIs (*child, type);
+                hasKey = hasKey || firstAttributeValue (*child) == key;
+            }
+
+            if (! hasType)
+                return;
+
+            if (! hasKey)
+                appendEntry (root, type, key, text);
+
+            for (auto* child : root.getChildIterator())
+                if (tagIs (*child, type) && firstAttributeValue (*child) == key)
+                    child->setAttribute ("value", text);
+        });
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "presets/PresetFiles.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+class PluginProcessor;
+
+// Entries edited inside preset files, and the settings kept in them.
+
+// A double as JUCE writes it: a whole number gets one decimal (0.0, 689.0).
+juce::String serialiseDouble (double value);
+
+using PresetEdit = std::function<void (juce::XmlElement& root)>;
+
+// Reads and parses one preset file, applies the edit when the root tag is the state type, and
+// writes the result back only when its bytes differ from the file's. A file that cannot be read
+// or parsed is left alone. True when the file was written.
+bool rewritePresetFile (const juce::File& file, const PresetEdit& edit);
+
+// Sets every existing "qd_k735_presetindex" entry of each file to the file's list position.
+PresetList rewritePresetIndices (const PresetList& list);
+
+// Gives every file a "qd_k735_presetname" entry equal to its base name, appended where missing.
+PresetList rewritePresetNames (const PresetList& list);
+
+// Writes the editor size into the Default preset file. Entries that are missing get the design
+// width and the design height 689 instead of the given size.
+void storeDefaultEditorSize (PluginProcessor& processor, float width, float height, float designWidth);
+
+// The setting's text from the Default preset file (else the first file found); "InvalidTree"
+// when it is absent or the file unusable.
+juce::var getGlobalSetting (PluginProcessor& processor, const juce::String& key, const juce::String& type);
+
+// Writes the setting into every readable preset file that holds at least one entry of that type.
+void setGlobalSetting (PluginProcessor& processor, const juce::var& value, const juce::String& key, const juce::String& type);

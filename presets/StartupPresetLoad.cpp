@@ -1,0 +1,28 @@
+#include "presets/StartupPresetLoad.h"
+
+#include "core/Identifiers.h"
+#include "core/PluginProcessor.h"
+#include "presets/PresetFiles.h"
+#include "presets/PresetRewriting.h"
+
+void loadStartupPreset (PluginProcessor& processor)
+{
+    auto list = listPresetFiles (processor.presetFolder);
+    list = ensureDefaultPreset (processor, list);
+    list = moveDefaultPresetFirst (list);
+    list = sortPresetFiles (list);
+    list = rewritePresetIndices (list);
+    list = rewritePresetNames (list);
+    processor.presetList = list;
+
+    // An absent entry reads "Invalid Tree!!", whose integer value 0 selects Default.
+    const int index = (int) processor.getExtraValue (qd_k735_presetindex, extraType);
+    const auto data = loadPresetData (processor.presetList, index);
+    if (data.isEmpty())
+        return;
+
+    processor.setStateInformation (data.getData(), (int) data.getSize());
+    processor.getStateInformation (processor.compareStateA);
+    processor.getStateInformation (processor.compareStateB);
+    processor.compareSlot = 0;
+}
