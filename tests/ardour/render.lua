@@ -19,6 +19,22 @@ track = tracks:front ()
 
 player = ARDOUR.LuaAPI.new_luaproc (Session, "Ondrel Raw Player")
 assert (not player:isnil (), "raw player script not found")
+
+-- Input: the raw file into the player's shared memory, sample by sample (no large Lua tables),
+-- before the player joins the track so that the engine never reads it while it is written.
+local f = assert (io.open (env ("ONDREL_INPUT"), "rb"))
+local bytes = f:read ("a")
+f:close ()
+local frames = #bytes // 8
+shm = player:to_insert ():plugin (0):to_luaproc ():shmem ()
+shm:allocate (1 + 2 * frames)
+shm:to_int (0):array ()[1] = frames
+data = shm:to_float (1):array ()
+for i = 1, 2 * frames do
+	data[i] = string.unpack ("<f", bytes, 4 * i - 3)
+end
+bytes = nil
+
 track:add_processor_by_index (player, 0, nil, true)
 
 plugin = ARDOUR.LuaAPI.new_plugin (Session, "K735 Ondrel", ARDOUR.PluginType.VST3, "")
@@ -33,19 +49,6 @@ for index, value in string.gmatch (params, "(%d+)=([-%d%.e]+)") do
 	assert (ARDOUR.LuaAPI.set_processor_param (plugin, tonumber (index), tonumber (value)), "cannot set parameter " .. index)
 end
 
--- Input: the raw file into the player's shared memory, sample by sample (no large Lua tables).
-local f = assert (io.open (env ("ONDREL_INPUT"), "rb"))
-local bytes = f:read ("a")
-f:close ()
-local frames = #bytes // 8
-shm = player:to_insert ():plugin (0):to_luaproc ():shmem ()
-shm:allocate (1 + 2 * frames)
-shm:to_int (0):array ()[1] = frames
-data = shm:to_float (1):array ()
-for i = 1, 2 * frames do
-	data[i] = string.unpack ("<f", bytes, 4 * i - 3)
-end
-bytes = nil
 
 export = Session:simple_export ()
 export:set_range (0, frames)

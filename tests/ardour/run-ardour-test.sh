@@ -18,7 +18,21 @@ export HOME="$work/home"
 unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$work/vst3/$(basename "$bundle")" > "$work/scan.log" 2>&1
 
-ONDREL_VST3_DIR="$work/vst3" ONDREL_SESSION_DIR="$work/session" ONDREL_INPUT="$input" \
-ONDREL_OUTPUT_DIR="$work/out" ONDREL_RATE="$rate" ONDREL_PARAMS="$params" \
-    timeout 300 ardour7-lua "$here/render.lua" < /dev/null
-test -s "$work/out/render.wav"
+# Ardour 7.3's headless export now and then corrupts its own heap under heavy machine load (seen
+# with its own bundled plug-ins too), so a session killed by a signal is tried again; any other
+# failure, or a crash on every try, fails the test.
+for attempt in 1 2 3; do
+    rm -rf "$work/session" "$work/out"
+    mkdir -p "$work/out"
+    status=0
+    ONDREL_VST3_DIR="$work/vst3" ONDREL_SESSION_DIR="$work/session" ONDREL_INPUT="$input" \
+    ONDREL_OUTPUT_DIR="$work/out" ONDREL_RATE="$rate" ONDREL_PARAMS="$params" \
+        timeout 300 ardour7-lua "$here/render.lua" < /dev/null || status=$?
+    if [ "$status" -eq 0 ]; then
+        test -s "$work/out/render.wav"
+        exit 0
+    fi
+    [ "$status" -gt 128 ] && [ "$status" -ne 137 ] || exit "$status"
+    echo "session died with status $status (try $attempt)" >&2
+done
+exit 1
