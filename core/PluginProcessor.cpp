@@ -42,6 +42,9 @@ PluginProcessor::PluginProcessor()
 
     loadStartupPreset (*this);
 
+    meters.setNumChannels (getMainBusNumInputChannels());
+    meters.resetMeters (currentSampleRate);
+
     startTimer (11, 50);
     timerCallback (11);
 }
@@ -55,13 +58,144 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     currentSampleRate = sampleRate;
     currentBlockSize = maximumExpectedSamplesPerBlock;
     currentInputChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
+
+    if (sampleRate > 0.0)
+        sampleRateContext.setSampleRate (sampleRate);
+    if (sampleRateContext.rateDivisor != 1)
+        sampleRateContext.rateDivisor = 1;
+
+    meters.setNumChannels (currentInputChannels);
+    meters.resetMeters (sampleRate);
+    startTimer (8, 50);
+
+    const auto block = (juce::uint32) juce::jmax (0, maximumExpectedSamplesPerBlock);
+    mainSubProcessor.setProcessingSuspended (true);
+    mainSubProcessor.prepare ({ sampleRate, block, (juce::uint32) currentInputChannels });
+
+    {
+        const juce::ScopedLock sl (measurementLock);
+        iirSubProcessor.setProcessingSuspended (true);
+        irProcessor.prepare ({ sampleRate, block, 1 });
+        iirSubProcessor.prepare ({ sampleRate, block, 1 });
+        irProcessor.setProcessFunction ([this] (juce::AudioBuffer<double>& b) { iirSubProcessor.process (b); });
+
+        inputFifo.prepare (maximumExpectedSamplesPerBlock);
+        outputFifo.prepare (maximumExpectedSamplesPerBlock);
+
+        for (const auto& id : parameterIds)
+            parameterChanged (id, valueTreeState.getRawParameterValue (id)->load());
+
+        iirSubProcessor.setProcessingSuspended (false);
+    }
+    mainSubProcessor.setProcessingSuspended (false);
+
+    workChannels = juce::jmax (1, getTotalNumInputChannels(), getTotalNumOutputChannels());
+    workSamples = juce::jmax (0, maximumExpectedSamplesPerBlock);
+    doubleBuffer.setSize (workChannels, workSamples);
+    monoBuffer.setSize (1, workSamples);
 }
 
 void PluginProcessor::releaseResources() {}
 
-void PluginProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+void PluginProcessor::pushMonoMix (AudioBlockFifo& fifo, const juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (buffer.getNumChannels() < 2)
+    {
+        fifo.push (buffer);
+        return;
+    }
 
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+    // (left + right) / 2, in pieces of the prepared block size.
+    for (int start = 0; workSamples > 0 && start < buffer.getNumSamples(); start += workSamples)
+    {
+        const int length = juce::jmin (workSamples, buffer.getNumSamples() - start);
+        monoBuffer.setSize (1, length, false, false, true);
+        const auto* left = buffer.getReadPointer (0, start);
+        const auto* right = buffer.getReadPointer (1, start);
+        auto* mono = monoBuffer.getWritePointer (0);
+        for (int i = 0; i < length; ++i)
+            mono[i] = (left[i] + right[i]) * 0.5f;
+        fifo.push (monoBuffer);
+    }
+}
+
+void PluginProcessor::copyToDouble (const juce::AudioBuffer<float>& buffer, int start, int length) noexcept
+{
+    doubleBuffer.setSize (buffer.getNumChannels(), length, false, false, true);
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const auto* in = buffer.getReadPointer (ch, start);
+        auto* out = doubleBuffer.getWritePointer (ch);
+        for (int i = 0; i < length; ++i)
+            out[i] = (double) in[i];
+    }
+}
+
+void PluginProcessor::copyFromDouble (juce::AudioBuffer<float>& buffer, int start, int length) const noexcept
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const auto* in = doubleBuffer.getReadPointer (ch);
+        auto* out = buffer.getWritePointer (ch, start);
+        for (int i = 0; i < length; ++i)
+            out[i] = (float) in[i];
+    }
+}
+
+// Runs work on the double-precision copy of the block, in pieces of the prepared size should the
+// host hand over a longer block than it announced.
+template <typename Work>
+void PluginProcessor::inDoublePieces (juce::AudioBuffer<float>& buffer, Work&& work) noexcept
+{
+    const int capacity = workSamples;
+    if (capacity < 1 || buffer.getNumChannels() > workChannels)
+    {
+        buffer.clear();
+        return;
+    }
+
+    for (int start = 0; start < buffer.getNumSamples(); start += capacity)
+    {
+        const int length = juce::jmin (capacity, buffer.getNumSamples() - start);
+        copyToDouble (buffer, start, length);
+        work();
+        copyFromDouble (buffer, start, length);
+    }
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    pushMonoMix (inputFifo, buffer);
+
+    if (buffer.getNumSamples() < 1)
+        meters.setAllToFloor();
+    else
+        inDoublePieces (buffer, [this]
+                        {
+                            meters.updateLeftInputMeters (doubleBuffer);
+                            meters.updateRightInputMeters (doubleBuffer);
+                            mainSubProcessor.process (doubleBuffer);
+                            meters.updateOutputMeters (doubleBuffer);
+                        });
+
+    pushMonoMix (outputFifo, buffer);
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (buffer.getNumSamples() < 1)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+    // An oversampling or hammer change made while the host bypasses reaches the delay here.
+    mainSubProcessor.applyPendingSettings();
+    inDoublePieces (buffer, [this]
+                    {
+                        if (mainSubProcessor.getParameter (SubProcessor::oversamplingSwitch) != 0.0f)
+                            mainSubProcessor.bypassDelay->process (doubleBuffer);
+                    });
+}
 
 double PluginProcessor::getTailLengthSeconds() const { return 0.0; }
 bool PluginProcessor::acceptsMidi() const { return false; }
@@ -185,7 +319,28 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float)
     if (isTimerRunning (0))
         presetModified = true;
 
-    juce::ignoreUnused (parameterID);
+    forwardToChains (parameterID);
+}
+
+void PluginProcessor::forwardToChains (const juce::String& parameterID)
+{
+    if (auto* value = valueTreeState.getRawParameterValue (parameterID))
+    {
+        const auto current = value->load();
+        mainSubProcessor.parameterChanged (parameterID, current);
+        iirSubProcessor.parameterChanged (parameterID, current);
+    }
+}
+
+void PluginProcessor::setStageEnabledInChains (const juce::String& controlId, bool enabled) noexcept
+{
+    mainSubProcessor.setStageEnabled (controlId, enabled ? 1 : 0);
+    iirSubProcessor.setStageEnabled (controlId, enabled ? 1 : 0);
+}
+
+bool PluginProcessor::isStageEnabledInMain (const juce::String& controlId) const noexcept
+{
+    return mainSubProcessor.isStageEnabled (controlId);
 }
 
 void PluginProcessor::timerCallback (int timerID)
@@ -197,9 +352,27 @@ void PluginProcessor::timerCallback (int timerID)
                 setExtraValue (1, qd_k735_reddotstate, extraType);
             break;
 
+        case 8:
+            meters.advance();
+            for (int side : { LevelMeters::left, LevelMeters::right })
+                if (const auto ms = meters.takeHoldRestart (side); ms > 0)
+                    startTimer (9 + side, ms);
+            break;
+
+        case 9:
+        case 10:
+        {
+            const int side = timerID - 9;
+            meters.releaseHold (side);
+            // A restart collected late runs shorter once; later holds last the full second.
+            if (getTimerInterval (timerID) != LevelMeters::holdMs)
+                startTimer (timerID, LevelMeters::holdMs);
+            break;
+        }
+
         case 11:
         {
-            const int latency = 0;
+            const int latency = mainSubProcessor.latency.load();
             if (latency != reportedLatency)
             {
                 reportedLatency = latency;

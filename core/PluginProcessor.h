@@ -1,5 +1,11 @@
 #pragma once
 
+#include "core/AudioBlockFifo.h"
+#include "core/LevelMeters.h"
+#include "dsp/IRProcessor.h"
+#include "dsp/SampleRateContext.h"
+#include "dsp/SubProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -52,6 +58,18 @@ public:
     juce::UndoManager& getUndoManager() { return undoManager; }
     juce::AudioProcessorValueTreeState& getValueTreeState() { return valueTreeState; }
 
+    // Meter levels in dB: 0 input, 1 output.
+    float getPeakMeterLevel (int which) const noexcept { return meters.getPeakMeterLevel (which); }
+    float getRmsMeterLevel (int which) const noexcept { return meters.getRmsMeterLevel (which); }
+
+    // Stage flags of the main panel's controls, set in both chains at once.
+    void setStageEnabledInChains (const juce::String& controlId, bool enabled) noexcept;
+    bool isStageEnabledInMain (const juce::String& controlId) const noexcept;
+
+    SampleRateContext sampleRateContext;
+    SubProcessor mainSubProcessor { &sampleRateContext, "Main" };
+    SubProcessor iirSubProcessor { &sampleRateContext, "IIR" };
+
     float voicingMin = -100.0f, voicingMax = 100.0f;
     float bandGainMin = -12.0f, bandGainMax = 12.0f;
     juce::StringArray parameterIds;
@@ -72,14 +90,32 @@ public:
 
     bool guiRefreshPending = false;
 
+    LevelMeters meters;
+
     double currentSampleRate = 44100.0;
     int currentBlockSize = 512;
     int currentInputChannels = 2;
+
+    IRProcessor irProcessor;
+    AudioBlockFifo inputFifo, outputFifo;
+    // Keeps the preparation of the "IIR" chain and a measurement of it apart.
+    juce::CriticalSection measurementLock;
 
     bool graphShown = false;
 
 private:
     void keepParametersMissingFrom (juce::ValueTree& tree) const;
+    void forwardToChains (const juce::String& parameterID);
+    void pushMonoMix (AudioBlockFifo& fifo, const juce::AudioBuffer<float>& buffer) noexcept;
+    void copyToDouble (const juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
+    void copyFromDouble (juce::AudioBuffer<float>& buffer, int start, int length) const noexcept;
+    template <typename Work>
+    void inDoublePieces (juce::AudioBuffer<float>& buffer, Work&& work) noexcept;
+
+    // Work buffers of the audio road, allocated by prepareToPlay for its channels and block size.
+    juce::AudioBuffer<double> doubleBuffer;
+    juce::AudioBuffer<float> monoBuffer;
+    int workChannels = 0, workSamples = 0;
 
     int reportedLatency = 0;
     // Every read and change of the state tree is made under this lock.

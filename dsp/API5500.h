@@ -106,12 +106,20 @@ public:
         jassert (numChannels == buffer.getNumChannels());
         const auto numSamples = buffer.getNumSamples();
 
-        for (int channel = 0; channel < numChannels; ++channel)
+        if (! gainRamp.isSmoothing())
         {
-            auto* samples = buffer.getWritePointer (channel);
+            // The gain holds for the whole block, so the channels are independent.
+            processSteady (buffer, numChannels, numSamples);
+        }
+        else
+        {
+            for (int channel = 0; channel < numChannels; ++channel)
+            {
+                auto* samples = buffer.getWritePointer (channel);
 
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] = processSample (channel, samples[i]);
+                for (int i = 0; i < numSamples; ++i)
+                    samples[i] = processSample (channel, samples[i]);
+            }
         }
 
         // Flush decayed states before they turn denormal (the threshold is 1e-8 in single precision).
@@ -165,6 +173,79 @@ public:
     }
 
 private:
+    // processSample on every sample with a gain that does not move (the ramp's advance leaves it
+    // where it is), two channels at a time.
+    void processSteady (juce::AudioBuffer<SampleType>& buffer, int numChannels, int numSamples) noexcept
+    {
+        const auto k = (SampleType) (activeRampEnabled ? gainRamp.getCurrentValue() : activeFixedGain);
+
+        switch (activeType)
+        {
+            case 0:  processSteadyOf<0> (buffer, numChannels, numSamples, k); break;
+            case 1:  processSteadyOf<1> (buffer, numChannels, numSamples, k); break;
+            case 2:  processSteadyOf<2> (buffer, numChannels, numSamples, k); break;
+            case 3:  processSteadyOf<3> (buffer, numChannels, numSamples, k); break;
+            case 4:  processSteadyOf<4> (buffer, numChannels, numSamples, k); break;
+            default: processSteadyOf<5> (buffer, numChannels, numSamples, k); break;
+        }
+    }
+
+    template <int outputType>
+    SampleType stepSteady (int channel, SampleType x, SampleType k) noexcept
+    {
+        auto& z1 = s1[(size_t) channel];
+        auto& z2 = s2[(size_t) channel];
+        const auto g = (SampleType) active.g;
+        const auto r2 = (SampleType) active.R2;
+
+        const auto hp = (x - (g + r2) * z1 - z2) * (SampleType) active.h;
+        const auto bp = g * hp + z1;
+        z1 = g * hp + bp;
+        const auto lp = g * bp + z2;
+        z2 = g * bp + lp;
+
+        const auto qValue = (SampleType) active.q;
+
+        if constexpr (outputType == 0)
+            return k * lp;
+        else if constexpr (outputType == 1)
+            return k * hp;
+        else if constexpr (outputType == 2)
+            return x + k * lp / qValue;
+        else if constexpr (outputType == 3)
+            return x + k * hp / qValue;
+        else if constexpr (outputType == 4)
+            return k * bp;
+        else
+            return k >= 0 ? x + k * bp / qValue : x + k * bp / (3 * qValue);
+    }
+
+    template <int outputType>
+    void processSteadyOf (juce::AudioBuffer<SampleType>& buffer, int numChannels, int numSamples, SampleType k) noexcept
+    {
+        int channel = 0;
+
+        for (; channel + 1 < numChannels; channel += 2)
+        {
+            auto* left = buffer.getWritePointer (channel);
+            auto* right = buffer.getWritePointer (channel + 1);
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                left[i] = stepSteady<outputType> (channel, left[i], k);
+                right[i] = stepSteady<outputType> (channel + 1, right[i], k);
+            }
+        }
+
+        if (channel < numChannels)
+        {
+            auto* samples = buffer.getWritePointer (channel);
+
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = stepSteady<outputType> (channel, samples[i], k);
+        }
+    }
+
     // The drift step: a new ramp target and a new fixed gain, each from its own draw.
     void drift() noexcept
     {

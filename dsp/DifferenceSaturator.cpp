@@ -1,5 +1,7 @@
 #include "dsp/DifferenceSaturator.h"
 
+#include <algorithm>
+
 DifferenceSaturator::DifferenceSaturator (SampleRateContext* contextToUse)
     : cubicLow (std::make_unique<K_264> (contextToUse)),
       cubicHigh (std::make_unique<K_264> (contextToUse)),
@@ -73,24 +75,27 @@ void DifferenceSaturator::processChannels (double* const* channels, int numChann
 {
     const auto g = (double) gain;
 
-    // Every unit's state is per channel, so a channel at a time gives the sample-major result.
+    // Every unit's state is per channel and belongs to that unit alone, so running each unit
+    // over a stretch of samples gives what running the four on each sample in turn gives.
+    constexpr int stretch = 256;
+    double hi[stretch], lo[stretch];
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        auto* data = channels[ch];
-
-        for (int i = 0; i < numSamples; ++i)
+        for (int start = 0; start < numSamples; start += stretch)
         {
-            const auto x = data[i];
+            auto* data = channels[ch] + start;
+            const auto n = juce::jmin (stretch, numSamples - start);
 
-            auto hi = x;
-            cubicHigh->processSample (hi, ch);
-            sineHigh->processSample (hi, ch);
+            std::copy (data, data + n, hi);
+            std::copy (data, data + n, lo);
+            cubicHigh->processBlock (hi, n, ch);
+            sineHigh->processBlock (hi, n, ch);
+            cubicLow->processBlock (lo, n, ch);
+            sineLow->processBlock (lo, n, ch);
 
-            auto lo = x;
-            cubicLow->processSample (lo, ch);
-            sineLow->processSample (lo, ch);
-
-            data[i] = (hi - lo + x) * g;
+            for (int i = 0; i < n; ++i)
+                data[i] = (hi[i] - lo[i] + data[i]) * g;
         }
     }
 }

@@ -85,6 +85,12 @@ void K_264::prepare (const juce::dsp::ProcessSpec&) noexcept
     setTrackerCutoff (defaultCutoff.load (std::memory_order_relaxed));
 }
 
+void K_264::reset() noexcept
+{
+    for (auto& dc : dcTracker)
+        dc.state = (double) sineRestOutput();
+}
+
 void K_264::processBlock (double* samples, int numSamples, int channel) noexcept
 {
     const auto word = kernelWord.load (std::memory_order_relaxed);
@@ -160,12 +166,26 @@ void K_264::processBlock (double* samples, int numSamples, int channel) noexcept
     const auto oneMinusC = 1.0 - c;
     auto state = dc->state;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The shaping first, over a stretch (its samples are independent of one another), then the
+    // tracker's recursion over the stretch.
+    constexpr int stretch = 128;
+    float shaped[stretch];
+
+    for (int start = 0; start < numSamples; start += stretch)
     {
-        const auto x = samples[i];
-        const auto e = sineRaw ((float) (wet * x));
-        state = oneMinusC * (double) e + c * state;
-        samples[i] = (double) ((float) ((double) e - state) * sineTrim) + dry * x;
+        auto* block = samples + start;
+        const auto n = std::min (stretch, numSamples - start);
+
+        for (int i = 0; i < n; ++i)
+            shaped[i] = sineRaw ((float) (wet * block[i]));
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto x = block[i];
+            const auto e = shaped[i];
+            state = oneMinusC * (double) e + c * state;
+            block[i] = (double) ((float) ((double) e - state) * sineTrim) + dry * x;
+        }
     }
 
     dc->state = state;

@@ -36,6 +36,9 @@ public:
     void setCutoff (float hertz) noexcept;
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
 
+    // Puts both DC trackers back where construction left them. Not while processing.
+    void reset() noexcept;
+
     void processSample (double& sample, int channel) noexcept
     {
         const auto word = kernelWord.load (std::memory_order_relaxed);

@@ -24,6 +24,12 @@ void ShaperPair::prepare (const juce::dsp::ProcessSpec& spec) noexcept
     applyPendingSettings();
 }
 
+void ShaperPair::reset() noexcept
+{
+    sineUnit->reset();
+    cubicUnit->reset();
+}
+
 void ShaperPair::applyPendingSettings() noexcept
 {
     Settings settings;

@@ -26,6 +26,8 @@ public:
 
     void setDrives (float cubicDrive, float sineDrive) noexcept;
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
+    // Clears both units' DC trackers. Not while processing.
+    void reset() noexcept;
 
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 

@@ -86,14 +86,28 @@ void SmoothedDelayLine::process (juce::AudioBuffer<double>& block) noexcept
     const auto numChannels = juce::jmin (block.getNumChannels(), buffer.getNumChannels(), (int) delay.size());
     const auto numSamples = block.getNumSamples();
 
+    const auto size = buffer.getNumSamples();
+
+    // pushSample then popSample on every sample, with the wrap-around done by comparison.
     for (int channel = 0; channel < numChannels; ++channel)
     {
         auto* samples = block.getWritePointer (channel);
+        auto* line = buffer.getWritePointer (channel);
+        auto& write = writePositions[(size_t) channel];
+        auto& read = readPositions[(size_t) channel];
+        const auto k = (int) delay[(size_t) channel].load() % size;
 
         for (int i = 0; i < numSamples; ++i)
         {
-            pushSample (channel, samples[i]);
-            samples[i] = popSample (channel);
+            line[write] = samples[i];
+            write = write == 0 ? size - 1 : write - 1;
+
+            auto index = read + k;
+            if (index >= size)
+                index -= size;
+
+            samples[i] = line[index];
+            read = read == 0 ? size - 1 : read - 1;
         }
     }
 }

@@ -50,6 +50,10 @@ for index, value in string.gmatch (params, "(%d+)=([-%d%.e]+)") do
 end
 
 
+-- Give the plug-in's timer a moment to report a latency that the parameters changed.
+sleep (1)
+print ("LATENCY " .. plugin:signal_latency ())
+
 export = Session:simple_export ()
 export:set_range (0, frames)
 export:set_folder (env ("ONDREL_OUTPUT_DIR"))

@@ -1,0 +1,119 @@
+#include "core/Identifiers.h"
+#include "core/ParameterLayout.h"
+#include "dsp/SampleRateContext.h"
+#include "dsp/SubProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <utility>
+#include <vector>
+
+// The whole "Main" chain at 48 kHz, stereo, 512-sample blocks, reported as a multiple of real
+// time (xRealTime: seconds of audio per CPU second).
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512, channels = 2;
+
+// The layout's parameters with their defaults, read from a parameter tree as the processor builds it.
+std::vector<std::pair<juce::String, float>> parameterDefaults()
+{
+    struct Host : juce::AudioProcessor
+    {
+        Host() : tree (*this, nullptr, stateType, buildParameterLayout (ids)) {}
+        const juce::String getName() const override { return "Host"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        using juce::AudioProcessor::processBlock;
+        double getTailLengthSeconds() const override { return 0.0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+
+        juce::StringArray ids;
+        juce::AudioProcessorValueTreeState tree;
+    };
+
+    Host host;
+    std::vector<std::pair<juce::String, float>> defaults;
+
+    for (const auto& id : host.ids)
+    {
+        auto* p = host.tree.getParameter (id);
+        defaults.emplace_back (id, p->convertFrom0to1 (p->getDefaultValue()));
+    }
+
+    return defaults;
+}
+
+void runChain (benchmark::State& state, const std::vector<std::pair<juce::String, float>>& changes)
+{
+    SampleRateContext context;
+    context.setSampleRate (sampleRate);
+    SubProcessor chain (&context, "Main");
+
+    auto settings = parameterDefaults();
+    settings.insert (settings.end(), changes.begin(), changes.end());
+
+    chain.setProcessingSuspended (true);
+    chain.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels });
+    for (const auto& [id, value] : settings)
+        chain.parameterChanged (id, value);
+    chain.setProcessingSuspended (false);
+
+    juce::Random random (5);
+    juce::AudioBuffer<double> source (channels, blockSize), block (channels, blockSize);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            source.setSample (ch, i, (random.nextDouble() * 2.0 - 1.0) * 0.5);
+
+    for (auto _ : state)
+    {
+        block.makeCopyOf (source, true);
+        chain.process (block);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+
+    state.counters["xRealTime"] = benchmark::Counter (blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+std::vector<std::pair<juce::String, float>> boostedHammer()
+{
+    return { { qd_k735_eq1gain_sldr, 12.0f }, { qd_k735_eq2gain_sldr, 12.0f }, { qd_k735_eq3gain_sldr, 12.0f },
+             { qd_k735_eq4gain_sldr, 12.0f }, { qd_k735_lsfgain_sldr, 1.0f }, { qd_k735_lsgain_sldr, 1.0f },
+             { qd_k735_trgain_btn, 1.0f }, { qd_k735_hammeractv_btn, 1.0f } };
+}
+
+void SubProcessor_Defaults (benchmark::State& state)
+{
+    runChain (state, {});
+}
+
+void SubProcessor_BoostedHammer (benchmark::State& state)
+{
+    runChain (state, boostedHammer());
+}
+
+void SubProcessor_BoostedHammerOversampled (benchmark::State& state)
+{
+    auto changes = boostedHammer();
+    changes.emplace_back (qd_k735_os_btn, 1.0f); // 4x at 48 kHz
+    runChain (state, changes);
+}
+} // namespace
+
+BENCHMARK (SubProcessor_Defaults);
+BENCHMARK (SubProcessor_BoostedHammer);
+BENCHMARK (SubProcessor_BoostedHammerOversampled);

@@ -1,0 +1,237 @@
+#pragma once
+
+// Helpers for the signal-chain tests: the parameter layout's defaults and ranges, chains prepared
+// the way the processor prepares them, a chain configuration without random drift, and signal
+// measurements.
+
+#include "core/Identifiers.h"
+#include "core/ParameterLayout.h"
+#include "dsp/SampleRateContext.h"
+#include "dsp/SubProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace chaintest
+{
+constexpr double pi = 3.141592653589793;
+
+struct ParameterInfo
+{
+    juce::String id;
+    float defaultValue, start, end, interval;
+};
+
+// The layout's parameters, in layout order, read from a parameter tree as the processor builds it.
+inline const std::vector<ParameterInfo>& parameterInfos()
+{
+    static const std::vector<ParameterInfo> infos = [] {
+        struct Host : juce::AudioProcessor
+        {
+            Host() : tree (*this, nullptr, stateType, buildParameterLayout (ids)) {}
+            const juce::String getName() const override { return "Host"; }
+            void prepareToPlay (double, int) override {}
+            void releaseResources() override {}
+            void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+            using juce::AudioProcessor::processBlock;
+            double getTailLengthSeconds() const override { return 0.0; }
+            bool acceptsMidi() const override { return false; }
+            bool producesMidi() const override { return false; }
+            juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+            bool hasEditor() const override { return false; }
+            int getNumPrograms() override { return 1; }
+            int getCurrentProgram() override { return 0; }
+            void setCurrentProgram (int) override {}
+            const juce::String getProgramName (int) override { return {}; }
+            void changeProgramName (int, const juce::String&) override {}
+            void getStateInformation (juce::MemoryBlock&) override {}
+            void setStateInformation (const void*, int) override {}
+
+            juce::StringArray ids;
+            juce::AudioProcessorValueTreeState tree;
+        };
+
+        Host host;
+        std::vector<ParameterInfo> result;
+
+        for (const auto& id : host.ids)
+        {
+            auto* p = host.tree.getParameter (id);
+            const auto& range = p->getNormalisableRange();
+            const auto isSwitch = dynamic_cast<juce::AudioParameterBool*> (p) != nullptr;
+            result.push_back ({ id,
+                                range.convertFrom0to1 (p->getDefaultValue()),
+                                isSwitch ? 0.0f : range.start,
+                                isSwitch ? 1.0f : range.end,
+                                isSwitch ? 1.0f : range.interval });
+        }
+
+        return result;
+    }();
+
+    return infos;
+}
+
+using Settings = std::vector<std::pair<juce::String, float>>;
+
+// Every parameter at its default, then the given values on top.
+inline Settings defaultsWith (const Settings& changes = {})
+{
+    Settings all;
+
+    for (const auto& info : parameterInfos())
+        all.emplace_back (info.id, info.defaultValue);
+
+    for (const auto& change : changes)
+        all.push_back (change);
+
+    return all;
+}
+
+inline void send (SubProcessor& chain, const Settings& settings)
+{
+    for (const auto& [id, value] : settings)
+        chain.parameterChanged (id, value);
+}
+
+// Prepares as the processor does: suspended around the preparation and the replay. The values
+// also arrive before the preparation, as a loaded state's do, so that nothing glides from the
+// construction values (the mix in particular) once processing starts.
+inline void prepareChain (SubProcessor& chain, double rate, int blockSize, int numChannels, const Settings& settings)
+{
+    chain.setProcessingSuspended (true);
+    send (chain, settings);
+    chain.prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) numChannels });
+    send (chain, settings);
+    chain.setProcessingSuspended (false);
+}
+
+// Stages without random drift: tremor, bands, high-pass and shelves out of the way, hammer
+// section off. What is left (drive and colour stages, subsonic high-pass, output gain, mix,
+// polarity) is the same from one chain to the next but for the subsonic cutoff's drift, which
+// moves it by at most 0.003 %.
+inline void disableDriftingStages (SubProcessor& chain)
+{
+    for (const auto* id : { &qd_k735_trgain_btn, &qd_k735_eq1freq_sldr, &qd_k735_eq1stpfreq_sldr, &qd_k735_eq1gain_sldr,
+                            &qd_k735_eq2freq_sldr, &qd_k735_eq2stpfreq_sldr, &qd_k735_eq2gain_sldr,
+                            &qd_k735_eq3freq_sldr, &qd_k735_eq3stpfreq_sldr, &qd_k735_eq3gain_sldr,
+                            &qd_k735_eq4freq_sldr, &qd_k735_eq4stpfreq_sldr, &qd_k735_eq4gain_sldr })
+        chain.setStageEnabled (*id, 0);
+}
+
+inline Settings steadySettings (const Settings& changes = {})
+{
+    auto s = defaultsWith ({ { qd_k735_hpf_sldr, 0.0f },
+                             { qd_k735_lsactv_btn, 0.0f },
+                             { qd_k735_hsactv_btn, 0.0f },
+                             { qd_k735_hammeractv_btn, 0.0f } });
+    s.insert (s.end(), changes.begin(), changes.end());
+    return s;
+}
+
+// A chain of its own with its own rate holder.
+struct Chain
+{
+    explicit Chain (const juce::String& chainName = "Main") : chain (std::make_unique<SubProcessor> (&context, chainName)) {}
+
+    void prepare (double rate, int blockSize, int numChannels, const Settings& settings)
+    {
+        context.setSampleRate (rate);
+        prepareChain (*chain, rate, blockSize, numChannels, settings);
+    }
+
+    SubProcessor* operator->() { return chain.get(); }
+    SubProcessor& operator*() { return *chain; }
+
+    SampleRateContext context;
+    std::unique_ptr<SubProcessor> chain;
+};
+
+inline juce::AudioBuffer<double> noise (int numChannels, int numSamples, juce::int64 seed, double peak)
+{
+    juce::Random random (seed);
+    juce::AudioBuffer<double> buffer (numChannels, numSamples);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (ch, i, (random.nextDouble() * 2.0 - 1.0) * peak);
+
+    return buffer;
+}
+
+inline juce::AudioBuffer<double> sine (int numChannels, int numSamples, double frequency, double rate, double amplitude)
+{
+    juce::AudioBuffer<double> buffer (numChannels, numSamples);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (ch, i, amplitude * std::sin (2.0 * pi * frequency * i / rate));
+
+    return buffer;
+}
+
+// Runs a long signal through a chain (or a unit) in blocks and returns the result.
+template <typename Processor>
+juce::AudioBuffer<double> run (Processor& chain, const juce::AudioBuffer<double>& input, int blockSize)
+{
+    juce::AudioBuffer<double> output (input);
+    juce::AudioBuffer<double> block (input.getNumChannels(), blockSize);
+
+    for (int start = 0; start < input.getNumSamples(); start += blockSize)
+    {
+        const auto n = juce::jmin (blockSize, input.getNumSamples() - start);
+        block.setSize (input.getNumChannels(), n, false, false, true);
+
+        for (int ch = 0; ch < input.getNumChannels(); ++ch)
+            block.copyFrom (ch, 0, input, ch, start, n);
+
+        chain.process (block);
+
+        for (int ch = 0; ch < input.getNumChannels(); ++ch)
+            output.copyFrom (ch, start, block, ch, 0, n);
+    }
+
+    return output;
+}
+
+// Amplitude of the component at one frequency over [start, end) of a channel (a DFT term over a
+// whole number of periods gives the exact amplitude of a steady sine).
+inline double amplitudeAt (const juce::AudioBuffer<double>& buffer, int channel, double frequency, double rate, int start, int end)
+{
+    double re = 0.0, im = 0.0;
+
+    for (int i = start; i < end; ++i)
+    {
+        const auto phase = 2.0 * pi * frequency * i / rate;
+        re += buffer.getSample (channel, i) * std::cos (phase);
+        im += buffer.getSample (channel, i) * std::sin (phase);
+    }
+
+    return 2.0 * std::hypot (re, im) / (end - start);
+}
+
+inline double peakOf (const juce::AudioBuffer<double>& buffer, int channel, int start, int end)
+{
+    double peak = 0.0;
+
+    for (int i = start; i < end; ++i)
+        peak = std::max (peak, std::abs (buffer.getSample (channel, i)));
+
+    return peak;
+}
+
+inline bool allFinite (const juce::AudioBuffer<double>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                return false;
+
+    return true;
+}
+} // namespace chaintest
