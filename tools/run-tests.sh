@@ -10,7 +10,7 @@ jobs=$(nproc)
 configure_and_build () {
     local dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja -DONDREL_COPY_VST3=OFF "$@" > /dev/null
+    cmake -S . -B "$dir" -G Ninja "$@" > /dev/null
     cmake --build "$dir" --parallel "$jobs"
 }
 
@@ -19,12 +19,12 @@ configure_and_build build -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 echo "== address and undefined-behaviour sanitizers, with the fuzz targets"
-configure_and_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_SANITIZE=ON -DONDREL_FUZZ=ON \
+configure_and_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_COPY_VST3=OFF -DONDREL_SANITIZE=ON -DONDREL_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
 
 echo "== thread sanitizer"
-configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_TSAN=ON
+configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_COPY_VST3=OFF -DONDREL_TSAN=ON
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" -L unit
