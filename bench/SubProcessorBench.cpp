@@ -2,6 +2,7 @@
 #include "core/ParameterLayout.h"
 #include "dsp/SampleRateContext.h"
 #include "dsp/SubProcessor.h"
+#include "tests/support/LayoutHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,44 +19,7 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512, channels = 2;
 
 // The layout's parameters with their defaults, read from a parameter tree as the processor builds it.
-std::vector<std::pair<juce::String, float>> parameterDefaults()
-{
-    struct Host : juce::AudioProcessor
-    {
-        Host() : tree (*this, nullptr, stateType, buildParameterLayout (ids)) {}
-        const juce::String getName() const override { return "Host"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        using juce::AudioProcessor::processBlock;
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-
-        juce::StringArray ids;
-        juce::AudioProcessorValueTreeState tree;
-    };
-
-    Host host;
-    std::vector<std::pair<juce::String, float>> defaults;
-
-    for (const auto& id : host.ids)
-    {
-        auto* p = host.tree.getParameter (id);
-        defaults.emplace_back (id, p->convertFrom0to1 (p->getDefaultValue()));
-    }
-
-    return defaults;
-}
+std::vector<std::pair<juce::String, float>> parameterDefaults() { return LayoutHost().defaults(); }
 
 void runChain (benchmark::State& state, const std::vector<std::pair<juce::String, float>>& changes)
 {

@@ -1,5 +1,6 @@
 #include "core/Identifiers.h"
 #include "core/ParameterLayout.h"
+#include "tests/support/LayoutHost.h"
 
 #include <gtest/gtest.h>
 
@@ -8,57 +9,6 @@
 
 namespace
 {
-// The smallest processor that holds the layout in a parameter tree, as the plug-in's does.
-class LayoutHost : public juce::AudioProcessor
-{
-public:
-    LayoutHost() : tree (*this, &undoManager, stateType, buildParameterLayout (parameterIds)) {}
-
-    const juce::String getName() const override { return "LayoutHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::RangedAudioParameter& parameter (const juce::String& id)
-    {
-        auto* p = tree.getParameter (id);
-        if (p == nullptr)
-            throw std::runtime_error ("no parameter " + id.toStdString());
-        return *p;
-    }
-
-    juce::String textOf (const juce::String& id, float value)
-    {
-        auto& p = parameter (id);
-        return p.getText (p.convertTo0to1 (value), 0);
-    }
-
-    float valueOfText (const juce::String& id, const juce::String& text)
-    {
-        auto& p = parameter (id);
-        return p.convertFrom0to1 (p.getValueForText (text));
-    }
-
-    void setSwitch (const juce::String& id, bool on) { parameter (id).setValueNotifyingHost (on ? 1.0f : 0.0f); }
-
-    juce::StringArray parameterIds;
-    juce::UndoManager undoManager;
-    juce::AudioProcessorValueTreeState tree;
-};
-
 struct Row
 {
     const char* id;

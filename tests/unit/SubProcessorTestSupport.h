@@ -8,6 +8,7 @@
 #include "core/ParameterLayout.h"
 #include "dsp/SampleRateContext.h"
 #include "dsp/SubProcessor.h"
+#include "tests/support/LayoutHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -31,35 +32,10 @@ struct ParameterInfo
 inline const std::vector<ParameterInfo>& parameterInfos()
 {
     static const std::vector<ParameterInfo> infos = [] {
-        struct Host : juce::AudioProcessor
-        {
-            Host() : tree (*this, nullptr, stateType, buildParameterLayout (ids)) {}
-            const juce::String getName() const override { return "Host"; }
-            void prepareToPlay (double, int) override {}
-            void releaseResources() override {}
-            void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-            using juce::AudioProcessor::processBlock;
-            double getTailLengthSeconds() const override { return 0.0; }
-            bool acceptsMidi() const override { return false; }
-            bool producesMidi() const override { return false; }
-            juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-            bool hasEditor() const override { return false; }
-            int getNumPrograms() override { return 1; }
-            int getCurrentProgram() override { return 0; }
-            void setCurrentProgram (int) override {}
-            const juce::String getProgramName (int) override { return {}; }
-            void changeProgramName (int, const juce::String&) override {}
-            void getStateInformation (juce::MemoryBlock&) override {}
-            void setStateInformation (const void*, int) override {}
-
-            juce::StringArray ids;
-            juce::AudioProcessorValueTreeState tree;
-        };
-
-        Host host;
+        LayoutHost host;
         std::vector<ParameterInfo> result;
 
-        for (const auto& id : host.ids)
+        for (const auto& id : host.parameterIds)
         {
             auto* p = host.tree.getParameter (id);
             const auto& range = p->getNormalisableRange();
