@@ -22,9 +22,25 @@ void dropUnusableParameterEntries (juce::ValueTree& state, const juce::StringArr
         if (! parameterIds.contains (child.getProperty ("id").toString()))
             continue;
 
-        if (! child.hasType ("PARAM") || ! std::isfinite (child.getProperty ("value").toString().getDoubleValue()))
+        if (! child.hasType ("PARAM") || ! std::isfinite ((float) child.getProperty ("value").toString().getDoubleValue()))
             state.removeChild (i, nullptr);
     }
+}
+
+// A document with an attribute given twice in one element is not well-formed XML; JUCE's parser
+// keeps both, and a value tree built from it holds two values under one name.
+bool hasRepeatedAttribute (const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        for (int j = i + 1; j < element.getNumAttributes(); ++j)
+            if (element.getAttributeName (i) == element.getAttributeName (j))
+                return true;
+
+    for (auto* child : element.getChildIterator())
+        if (hasRepeatedAttribute (*child))
+            return true;
+
+    return false;
 }
 } // namespace
 
@@ -238,10 +254,16 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (textBytes == 0)
         return;
 
-    const auto available = (size_t) sizeInBytes - 8;
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, (int) juce::jmin (textBytes, available));
+    // Text that is no valid UTF-8 is no XML document either, and JUCE's parser would read past the
+    // end of a truncated multi-byte character.
+    const auto* textStart = static_cast<const char*> (data) + 8;
+    const auto textLength = (int) juce::jmin (textBytes, (size_t) sizeInBytes - 8);
+    if (! juce::CharPointer_UTF8::isValidString (textStart, textLength))
+        return;
+
+    const auto text = juce::String::fromUTF8 (textStart, textLength);
     const auto xml = juce::parseXML (text);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType))
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType) || hasRepeatedAttribute (*xml))
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);

@@ -139,30 +139,16 @@ public:
     SampleType processSample (int channel, SampleType x) noexcept
     {
         gainRamp.skip (rampStepsPerSample);
-
-        auto& z1 = s1[(size_t) channel];
-        auto& z2 = s2[(size_t) channel];
-        const auto g = (SampleType) active.g;
-        const auto r2 = (SampleType) active.R2;
-
-        const auto hp = (x - (g + r2) * z1 - z2) * (SampleType) active.h;
-        const auto bp = g * hp + z1;
-        z1 = g * hp + bp;
-        const auto lp = g * bp + z2;
-        z2 = g * bp + lp;
-
-        const auto k = (SampleType) (activeRampEnabled ? gainRamp.getCurrentValue() : activeFixedGain);
-        const auto qValue = (SampleType) active.q;
+        const auto k = currentGain();
 
         switch (activeType)
         {
-            case 0:  return k * lp;
-            case 1:  return k * hp;
-            case 2:  return x + k * lp / qValue;
-            case 3:  return x + k * hp / qValue;
-            case 4:  return k * bp;
-            default: return k >= 0 ? x + k * bp / qValue
-                                   : x + k * bp / (3 * qValue);
+            case 0:  return step<0> (channel, x, k);
+            case 1:  return step<1> (channel, x, k);
+            case 2:  return step<2> (channel, x, k);
+            case 3:  return step<3> (channel, x, k);
+            case 4:  return step<4> (channel, x, k);
+            default: return step<5> (channel, x, k);
         }
     }
 
@@ -173,11 +159,16 @@ public:
     }
 
 private:
+    SampleType currentGain() const noexcept
+    {
+        return (SampleType) (activeRampEnabled ? gainRamp.getCurrentValue() : activeFixedGain);
+    }
+
     // processSample on every sample with a gain that does not move (the ramp's advance leaves it
     // where it is), two channels at a time.
     void processSteady (juce::AudioBuffer<SampleType>& buffer, int numChannels, int numSamples) noexcept
     {
-        const auto k = (SampleType) (activeRampEnabled ? gainRamp.getCurrentValue() : activeFixedGain);
+        const auto k = currentGain();
 
         switch (activeType)
         {
@@ -190,8 +181,9 @@ private:
         }
     }
 
+    // One sample through the integrators of a channel, at output gain k.
     template <int outputType>
-    SampleType stepSteady (int channel, SampleType x, SampleType k) noexcept
+    SampleType step (int channel, SampleType x, SampleType k) noexcept
     {
         auto& z1 = s1[(size_t) channel];
         auto& z2 = s2[(size_t) channel];
@@ -232,8 +224,8 @@ private:
 
             for (int i = 0; i < numSamples; ++i)
             {
-                left[i] = stepSteady<outputType> (channel, left[i], k);
-                right[i] = stepSteady<outputType> (channel + 1, right[i], k);
+                left[i] = step<outputType> (channel, left[i], k);
+                right[i] = step<outputType> (channel + 1, right[i], k);
             }
         }
 
@@ -242,7 +234,7 @@ private:
             auto* samples = buffer.getWritePointer (channel);
 
             for (int i = 0; i < numSamples; ++i)
-                samples[i] = stepSteady<outputType> (channel, samples[i], k);
+                samples[i] = step<outputType> (channel, samples[i], k);
         }
     }
 

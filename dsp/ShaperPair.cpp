@@ -1,5 +1,7 @@
 #include "dsp/ShaperPair.h"
 
+#include "dsp/CubicThenSine.h"
+
 ShaperPair::ShaperPair (SampleRateContext* contextToUse)
     : sineUnit (std::make_unique<K_264> (contextToUse)),
       cubicUnit (std::make_unique<K_264> (contextToUse)),
@@ -49,12 +51,5 @@ void ShaperPair::process (juce::AudioBuffer<double>& buffer) noexcept
 
 void ShaperPair::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
 {
-    for (int ch = 0; ch < numChannels; ++ch)
-        cubicUnit->processBlock (channels[ch], numSamples, ch);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        sineUnit->processBlock (channels[ch], numSamples, ch);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        juce::FloatVectorOperations::multiply (channels[ch], (double) outputGain, numSamples);
+    processCubicThenSine (*cubicUnit, *sineUnit, outputGain, channels, numChannels, numSamples);
 }

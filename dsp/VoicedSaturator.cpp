@@ -1,5 +1,7 @@
 #include "dsp/VoicedSaturator.h"
 
+#include "dsp/CubicThenSine.h"
+
 namespace
 {
 float levelGain (float db) noexcept
@@ -91,13 +93,5 @@ void VoicedSaturator::process (juce::AudioBuffer<double>& buffer) noexcept
 
 void VoicedSaturator::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
 {
-    for (int ch = 0; ch < numChannels; ++ch)
-        cubicUnit->processBlock (channels[ch], numSamples, ch);
-
-    // The sine unit's trackers are per channel, so channel order does not change the result.
-    for (int ch = 0; ch < numChannels; ++ch)
-        sineUnit->processBlock (channels[ch], numSamples, ch);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        juce::FloatVectorOperations::multiply (channels[ch], (double) outputGain, numSamples);
+    processCubicThenSine (*cubicUnit, *sineUnit, outputGain, channels, numChannels, numSamples);
 }

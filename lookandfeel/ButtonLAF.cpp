@@ -1,21 +1,14 @@
 #include "lookandfeel/ButtonLAF.h"
 
 #include "BinaryData.h"
-
-#include <algorithm>
+#include "lookandfeel/Filmstrip.h"
 
 namespace LAFs
 {
 
 namespace
 {
-    struct Resource
-    {
-        const char* data = nullptr;
-        int size = 0;
-    };
-
-    Resource iconForStyle (int style)
+    EmbeddedImage iconForStyle (int style)
     {
         using namespace BinaryData;
 
@@ -49,15 +42,6 @@ namespace
             default: return {};
         }
     }
-
-    juce::Image frameOf (const juce::Image& strip, int index, int count)
-    {
-        if (! strip.isValid() || count <= 0)
-            return {};
-
-        const auto frameHeight = strip.getHeight() / count;
-        return strip.getClippedImage ({ 0, index * frameHeight, strip.getWidth(), frameHeight });
-    }
 }
 
 ButtonLAF::ButtonLAF (int newStyle, bool shouldBlinkOnRelease, bool isMomentary)
@@ -83,8 +67,7 @@ ButtonLAF::~ButtonLAF()
 
 void ButtonLAF::loadImages (int newStyle)
 {
-    const auto icon = iconForStyle (newStyle);
-    strip = icon.data != nullptr ? juce::ImageCache::getFromMemory (icon.data, icon.size) : juce::Image();
+    strip = loadEmbeddedImage (iconForStyle (newStyle));
 
     if (newStyle == copyStyle)
         frameCount = 4;
@@ -96,10 +79,7 @@ void ButtonLAF::loadImages (int newStyle)
 
 void ButtonLAF::cutFrames()
 {
-    frames.clearQuick();
-
-    for (int i = 0; i < frameCount; ++i)
-        frames.add (frameOf (strip, i, frameCount));
+    frames = cutFilmstrip (strip, frameCount);
 }
 
 void ButtonLAF::selectImagePair (bool second)
@@ -116,12 +96,8 @@ void ButtonLAF::setImageBounds (float newButtonWidth, float newButtonHeight,
                                 float newImageWidth, float newImageHeight,
                                 float newImageCentreX, float newImageCentreY)
 {
-    buttonWidth = newButtonWidth;
-    buttonHeight = newButtonHeight;
-    imageWidth = newImageWidth > 0.0f ? newImageWidth : buttonWidth;
-    imageHeight = newImageHeight > 0.0f ? newImageHeight : buttonHeight;
-    imageCentreX = newImageCentreX > 0.0f ? newImageCentreX : buttonWidth / 2.0f;
-    imageCentreY = newImageCentreY > 0.0f ? newImageCentreY : buttonHeight / 2.0f;
+    bounds = ImageBounds::withFallbacks (newButtonWidth, newButtonHeight, newImageWidth, newImageHeight,
+                                         newImageCentreX, newImageCentreY);
     attachPending = true;
 }
 
@@ -130,11 +106,7 @@ void ButtonLAF::attachTo (juce::Button& newButton)
     button = &newButton;
     newButton.addMouseListener (this, true);
     newButton.addListener (this);
-
-    const auto known = std::any_of (registeredButtons.begin(), registeredButtons.end(),
-                                    [&newButton] (const auto& b) { return b.getComponent() == &newButton; });
-    if (! known)
-        registeredButtons.add (&newButton);
+    registeredButtons.addIfNotAlreadyThere (&newButton);
 }
 
 void ButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& toggle, bool, bool)
@@ -145,7 +117,8 @@ void ButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& toggle,
         attachPending = false;
     }
 
-    imageArea = { imageCentreX - imageWidth / 2.0f, imageCentreY - imageHeight / 2.0f, imageWidth, imageHeight };
+    imageArea = { bounds.imageCentreX - bounds.imageWidth / 2.0f, bounds.imageCentreY - bounds.imageHeight / 2.0f,
+                  bounds.imageWidth, bounds.imageHeight };
 
     const auto& image = toggle.getToggleState() ? onImage : offImage;
 

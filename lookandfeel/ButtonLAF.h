@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookandfeel/ImageBounds.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace LAFs
@@ -61,9 +63,7 @@ private:
     juce::Image onImage;
     juce::Image offImage;
     juce::Rectangle<float> imageArea;
-    float buttonWidth = 90.0f, buttonHeight = 90.0f;
-    float imageWidth = 0.0f, imageHeight = 0.0f;
-    float imageCentreX = 0.0f, imageCentreY = 0.0f;
+    ImageBounds bounds;
     bool attachPending = true;
     juce::Image overlayImage;
 

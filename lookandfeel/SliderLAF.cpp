@@ -1,8 +1,8 @@
 #include "lookandfeel/SliderLAF.h"
 
 #include "BinaryData.h"
+#include "lookandfeel/Filmstrip.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace LAFs
@@ -10,17 +10,11 @@ namespace LAFs
 
 namespace
 {
-    struct Resource
-    {
-        const char* data = nullptr;
-        int size = 0;
-    };
-
     struct StyleInfo
     {
         int frameCount = 100;
-        Resource lit;                   // the only image of a one-image style
-        Resource dark;                  // empty for a one-image style
+        EmbeddedImage lit;              // the only image of a one-image style
+        EmbeddedImage dark;             // empty for a one-image style
         float verticalCentreFactor = 1.0f;
         float textBoxOffsetFactor = 0.0125f;
     };
@@ -80,20 +74,10 @@ SliderLAF::~SliderLAF()
 void SliderLAF::loadImages()
 {
     const auto info = infoForStyle (style);
-    const auto& resource = (variant || info.dark.data == nullptr) ? info.lit : info.dark;
-
-    juce::Image strip;
-    if (resource.data != nullptr)
-        strip = juce::ImageCache::getFromMemory (resource.data, resource.size);
+    const auto strip = loadEmbeddedImage ((variant || info.dark.data == nullptr) ? info.lit : info.dark);
 
     frameCount = info.frameCount;
-    frames.clearQuick();
-
-    const auto frameHeight = strip.isValid() ? strip.getHeight() / frameCount : 0;
-
-    for (int i = 0; i < frameCount; ++i)
-        frames.add (strip.isValid() ? strip.getClippedImage ({ 0, i * frameHeight, strip.getWidth(), frameHeight })
-                                    : juce::Image());
+    frames = cutFilmstrip (strip, frameCount);
 }
 
 void SliderLAF::setVariant (bool lit)
@@ -109,19 +93,15 @@ void SliderLAF::setImageBounds (float newSliderWidth, float newSliderHeight,
                                 float newImageWidth, float newImageHeight,
                                 float newImageCentreX, float newImageCentreY)
 {
-    sliderWidth = newSliderWidth;
-    sliderHeight = newSliderHeight;
-    imageWidth = newImageWidth > 0.0f ? newImageWidth : sliderWidth;
-    imageHeight = newImageHeight > 0.0f ? newImageHeight : sliderHeight;
-    imageCentreX = newImageCentreX > 0.0f ? newImageCentreX : sliderWidth / 2.0f;
-    imageCentreY = newImageCentreY > 0.0f ? newImageCentreY : sliderHeight / 2.0f;
+    bounds = ImageBounds::withFallbacks (newSliderWidth, newSliderHeight, newImageWidth, newImageHeight,
+                                         newImageCentreX, newImageCentreY);
     attachPending = true;
 }
 
 void SliderLAF::applyTextBoxStyle (juce::Slider& target)
 {
     if (showTextBox)
-        target.setTextBoxStyle (juce::Slider::TextBoxBelow, false, (int) sliderWidth, (int) (sliderHeight * 0.01f));
+        target.setTextBoxStyle (juce::Slider::TextBoxBelow, false, (int) bounds.controlWidth, (int) (bounds.controlHeight * 0.01f));
     else
         target.setTextBoxStyle (juce::Slider::NoTextBox, false, 1, 1);
 }
@@ -146,11 +126,7 @@ void SliderLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int,
         slider = &target;
         target.addMouseListener (this, true);
         target.addKeyListener (this);
-
-        const auto known = std::any_of (registeredSliders.begin(), registeredSliders.end(),
-                                        [&target] (const auto& s) { return s.getComponent() == &target; });
-        if (! known)
-            registeredSliders.add (&target);
+        registeredSliders.addIfNotAlreadyThere (&target);
 
         applyTextBoxStyle (target);
 
@@ -168,13 +144,14 @@ void SliderLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int,
     }
 
     const auto firstFrame = frames[0];
-    const auto width = imageWidth;
+    const auto width = bounds.imageWidth;
     const auto height = firstFrame.isValid()
-                            ? imageWidth * (float) firstFrame.getHeight() / (float) firstFrame.getWidth()
+                            ? bounds.imageWidth * (float) firstFrame.getHeight() / (float) firstFrame.getWidth()
                             : 0.0f;
 
-    if (imageWidth > 0.0f || imageHeight > 0.0f || imageCentreX > 0.0f || imageCentreY > 0.0f)
-        imageArea = { imageCentreX - width / 2.0f, imageCentreY * info.verticalCentreFactor - height / 2.0f, width, height };
+    if (bounds.imageWidth > 0.0f || bounds.imageHeight > 0.0f || bounds.imageCentreX > 0.0f || bounds.imageCentreY > 0.0f)
+        imageArea = { bounds.imageCentreX - width / 2.0f, bounds.imageCentreY * info.verticalCentreFactor - height / 2.0f,
+                      width, height };
     else
         imageArea = { 0.0f, 0.0f, width, height };
 
@@ -192,12 +169,12 @@ juce::Slider::SliderLayout SliderLAF::getSliderLayout (juce::Slider& target)
     const auto parentWidth = (float) target.getParentWidth();
 
     juce::Slider::SliderLayout layout;
-    layout.sliderBounds = { 0, 0, (int) sliderWidth, (int) sliderHeight };
+    layout.sliderBounds = { 0, 0, (int) bounds.controlWidth, (int) bounds.controlHeight };
 
     const auto boxHeight = (int) (0.025f * parentHeight);
     const auto boxWidth = (int) (0.2f * parentWidth);
-    const auto boxX = (int) (0.5f * sliderWidth) - boxWidth / 2;
-    const auto boxY = (int) (sliderHeight - parentHeight * info.textBoxOffsetFactor) - boxHeight / 2;
+    const auto boxX = (int) (0.5f * bounds.controlWidth) - boxWidth / 2;
+    const auto boxY = (int) (bounds.controlHeight - parentHeight * info.textBoxOffsetFactor) - boxHeight / 2;
     layout.textBoxBounds = { boxX, boxY, boxWidth, boxHeight };
 
     target.repaint();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookandfeel/ImageBounds.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace LAFs
@@ -70,9 +72,7 @@ private:
     int frameCount = 100;
     juce::Array<juce::Image> frames;
     juce::Rectangle<float> imageArea;
-    float sliderWidth = 90.0f, sliderHeight = 90.0f;
-    float imageWidth = 0.0f, imageHeight = 0.0f;
-    float imageCentreX = 0.0f, imageCentreY = 0.0f;
+    ImageBounds bounds;
     bool attachPending = true;
     juce::Component::SafePointer<juce::Label> valueLabel;
     juce::Component::SafePointer<juce::Slider> slider;

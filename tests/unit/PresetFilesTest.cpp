@@ -19,6 +19,22 @@ PresetList filesNamed (const juce::File& folder, std::initializer_list<const cha
         list.add (folder.getChildFile (juce::String::fromUTF8 (name) + presetExtension));
     return list;
 }
+
+// The names of the files, less the extension.
+juce::StringArray baseNamesOf (const PresetList& list)
+{
+    auto names = fileNamesOf (list);
+    for (auto& name : names)
+        name = name.dropLastCharacters (presetExtensionLength);
+    return names;
+}
+
+// A list operation's input and output, by base name.
+struct OrderCase
+{
+    std::initializer_list<const char*> before;
+    juce::StringArray after;
+};
 } // namespace
 
 TEST_F (PresetFiles, FolderLiesUnderTheDocumentsFolderAndIsNotCreated)
@@ -96,12 +112,7 @@ TEST_F (PresetFiles, ScanDeletesLeftoverTemporaryFilesAndListsOnlyPresetFiles)
 
 TEST_F (PresetFiles, MoveDefaultFirstExchangesOnlyTheFirstDefault)
 {
-    struct Case
-    {
-        std::initializer_list<const char*> before;
-        juce::StringArray after;
-    };
-    const Case cases[] = {
+    const OrderCase cases[] = {
         { { "a", "b", "Default", "c" }, { "Default", "b", "a", "c" } },
         { { "Default", "a" }, { "Default", "a" } },
         { { "a", "default", "Default" }, { "default", "a", "Default" } },
@@ -109,22 +120,12 @@ TEST_F (PresetFiles, MoveDefaultFirstExchangesOnlyTheFirstDefault)
         { {}, {} },
     };
     for (const auto& c : cases)
-    {
-        auto after = fileNamesOf (moveDefaultPresetFirst (filesNamed (folder, c.before)));
-        for (auto& name : after)
-            name = name.dropLastCharacters (presetExtensionLength);
-        EXPECT_EQ (after, c.after) << c.after.joinIntoString (",");
-    }
+        EXPECT_EQ (baseNamesOf (moveDefaultPresetFirst (filesNamed (folder, c.before))), c.after) << c.after.joinIntoString (",");
 }
 
 TEST_F (PresetFiles, SortOrdersEntriesAfterTheFirstIgnoringCase)
 {
-    struct Case
-    {
-        std::initializer_list<const char*> before;
-        juce::StringArray after;
-    };
-    const Case cases[] = {
+    const OrderCase cases[] = {
         { { "Default", "b", "C", "a" }, { "Default", "a", "b", "C" } },
         { { "m", "c", "a" }, { "m", "a", "c" } }, // entry 0 stays, whatever it is
         { { "z", "a" }, { "z", "a" } },
@@ -137,12 +138,7 @@ TEST_F (PresetFiles, SortOrdersEntriesAfterTheFirstIgnoringCase)
         { { "Default", "My.Song", "My Song", "Mz" }, { "Default", "My Song", "My.Song", "Mz" } },
     };
     for (const auto& c : cases)
-    {
-        auto after = fileNamesOf (sortPresetFiles (filesNamed (folder, c.before)));
-        for (auto& name : after)
-            name = name.dropLastCharacters (presetExtensionLength);
-        EXPECT_EQ (after, c.after) << c.after.joinIntoString (",");
-    }
+        EXPECT_EQ (baseNamesOf (sortPresetFiles (filesNamed (folder, c.before))), c.after) << c.after.joinIntoString (",");
 }
 
 TEST_F (PresetFiles, BaseNameAndSortKey)

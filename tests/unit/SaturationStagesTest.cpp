@@ -5,6 +5,7 @@
 #include "dsp/SampleRateContext.h"
 #include "dsp/ShaperPair.h"
 #include "dsp/VoicedSaturator.h"
+#include "tests/unit/SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,30 +15,14 @@
 #include <thread>
 #include <vector>
 
+using chaintest::expectIdentical;
+using chaintest::noise;
+
 namespace
 {
 SampleRateContext sharedContext;
 const juce::dsp::ProcessSpec stereoSpec { 44100.0, 256, 2 };
 const juce::dsp::ProcessSpec threeChannelSpec { 44100.0, 256, 3 };
-
-juce::AudioBuffer<double> testSignal (int numChannels, int numSamples, juce::int64 seed, double peak = 1.2)
-{
-    juce::Random random (seed);
-    juce::AudioBuffer<double> buffer (numChannels, numSamples);
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, (random.nextDouble() * 2.0 - 1.0) * peak);
-    return buffer;
-}
-
-void expectSameSamples (const juce::AudioBuffer<double>& actual, const juce::AudioBuffer<double>& expected)
-{
-    ASSERT_EQ (actual.getNumChannels(), expected.getNumChannels());
-    ASSERT_EQ (actual.getNumSamples(), expected.getNumSamples());
-    for (int ch = 0; ch < actual.getNumChannels(); ++ch)
-        for (int i = 0; i < actual.getNumSamples(); ++i)
-            ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << " sample " << i;
-}
 
 std::unique_ptr<K_264> makeUnit (int shaper, float drive, float cutoff)
 {
@@ -126,7 +111,7 @@ TEST (VoicedSaturator, SettingsReachTheUnitsAtTheNextBlockAndPrepareResetsTheDri
     EXPECT_EQ (saturator.getVoicing(), -50.0f);
     EXPECT_EQ (saturator.getVoicingMin(), -50.0f);
 
-    auto buffer = testSignal (2, 64, 1);
+    auto buffer = noise (2, 64, 1, 1.2);
     const auto input = buffer;
     saturator.process (buffer);
     for (int i = 0; i < 64; ++i)
@@ -145,7 +130,7 @@ TEST (VoicedSaturator, RunsTheCubicUnitThenTheSineUnitThenTheLevel)
     auto cubic = makeUnit (K_264::cubicShaper, saturator.getCubicDrive(), 15.0f);
     auto sine = makeUnit (K_264::sineShaper, saturator.getSineDrive(), 15.0f);
 
-    auto expected = testSignal (3, 200, 2, 8.0);
+    auto expected = noise (3, 200, 2, 8.0);
     auto actual = expected;
     for (int ch = 0; ch < 3; ++ch)
     {
@@ -155,7 +140,7 @@ TEST (VoicedSaturator, RunsTheCubicUnitThenTheSineUnitThenTheLevel)
     expected.applyGain (levelOf (saturator.getOutputDb()));
 
     saturator.process (actual);
-    expectSameSamples (actual, expected);
+    expectIdentical (actual, expected);
 }
 
 TEST (CascadeSaturator, DriveIsSplitBetweenTheUnits)
@@ -199,7 +184,7 @@ TEST (ShaperPair, DrivesGoToTheirUnitsAndTheOutputIsTrimmed)
     pair.prepare (stereoSpec);
 
     // Both units in pass-through after prepare: only the -0.1 dB trim is left.
-    auto buffer = testSignal (2, 100, 3);
+    auto buffer = noise (2, 100, 3, 1.2);
     const auto input = buffer;
     pair.process (buffer);
     for (int ch = 0; ch < 2; ++ch)
@@ -253,10 +238,10 @@ TEST (DifferenceSaturator, ZeroAmountPassesTheSignalExactly)
 
     for (int block = 0; block < 8; ++block)
     {
-        auto buffer = testSignal (3, 256, 10 + block, 1.5);
+        auto buffer = noise (3, 256, 10 + block, 1.5);
         const auto input = buffer;
         saturator.process (buffer);
-        expectSameSamples (buffer, input);
+        expectIdentical (buffer, input);
     }
 }
 
@@ -272,7 +257,7 @@ TEST (DifferenceSaturator, AddsTheDifferenceOfTheHighChainOverTheLowChain)
     auto cubicLow = makeUnit (K_264::cubicShaper, 0.3f, 20.0f);
     auto sineLow = makeUnit (K_264::sineShaper, 0.1f, 20.0f);
 
-    auto actual = testSignal (3, 300, 4);
+    auto actual = noise (3, 300, 4, 1.2);
     auto expected = actual;
     for (int ch = 0; ch < 3; ++ch)
     {
@@ -289,7 +274,7 @@ TEST (DifferenceSaturator, AddsTheDifferenceOfTheHighChainOverTheLowChain)
     }
 
     saturator.process (actual);
-    expectSameSamples (actual, expected);
+    expectIdentical (actual, expected);
 }
 
 TEST (DriveStage, SaturatorsRunBetweenTheTrims)
@@ -300,7 +285,7 @@ TEST (DriveStage, SaturatorsRunBetweenTheTrims)
     EXPECT_TRUE (stage.voicedSaturator.getMode());
 
     // Everything in pass-through and at 0 dB: the trims cancel.
-    auto buffer = testSignal (3, 128, 5);
+    auto buffer = noise (3, 128, 5, 1.2);
     const auto input = buffer;
     stage.process (buffer);
     for (int ch = 0; ch < 3; ++ch)
@@ -321,7 +306,7 @@ TEST (DriveStage, SaturatorsRunBetweenTheTrims)
     cascade.setCutoff (25.0f);
     cascade.setDrive (30.0f * 0.0495f / 100.0f + 0.0005f);
 
-    auto actual = testSignal (3, 256, 6, 6.0);
+    auto actual = noise (3, 256, 6, 6.0);
     auto expected = actual;
     expected.applyGain (std::pow (10.0, -0.9));
     voiced.process (expected);
@@ -331,7 +316,7 @@ TEST (DriveStage, SaturatorsRunBetweenTheTrims)
     // The first block ran in pass-through, so the stage's trackers are still at rest like the
     // reference's.
     stage.process (actual);
-    expectSameSamples (actual, expected);
+    expectIdentical (actual, expected);
 }
 
 TEST (ColourStage, SilenceInGivesSilenceOut)
@@ -379,7 +364,7 @@ TEST (ColourStage, AddsASaturatedCopySixtyFiveDecibelsDown)
 
     for (int block = 0; block < 4; ++block)
     {
-        auto actual = testSignal (3, 256, 20 + block, 3.0);
+        auto actual = noise (3, 256, 20 + block, 3.0);
         auto copy = actual;
         copy.applyGain (std::pow (10.0, -1.15));
         voiced.process (copy);
@@ -393,7 +378,7 @@ TEST (ColourStage, AddsASaturatedCopySixtyFiveDecibelsDown)
 
         const auto input = actual;
         stage.process (actual);
-        expectSameSamples (actual, expected);
+        expectIdentical (actual, expected);
 
         double largestChange = 0.0;
         for (int ch = 0; ch < 3; ++ch)
@@ -412,11 +397,11 @@ TEST (ColourStage, BlocksLongerThanPreparedAreProcessedInPieces)
     configureColourStage (small, 100.0f);
     configureColourStage (large, 100.0f);
 
-    auto a = testSignal (2, 1000, 7, 20.0);
+    auto a = noise (2, 1000, 7, 20.0);
     auto b = a;
     small.process (a);
     large.process (b);
-    expectSameSamples (a, b);
+    expectIdentical (a, b);
 }
 
 namespace
@@ -429,7 +414,7 @@ void expectOnlyWholeSets (const std::function<std::unique_ptr<Stage>()>& make,
                           const std::function<void (Stage&)>& setA,
                           const std::function<void (Stage&)>& setB)
 {
-    const auto input = testSignal (3, 64, 99, 2.0);
+    const auto input = noise (3, 64, 99, 2.0);
 
     const auto referenceFor = [&] (const std::function<void (Stage&)>& set) {
         auto stage = make();

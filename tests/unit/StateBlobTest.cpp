@@ -71,6 +71,14 @@ TEST_F (StateBlob, RejectedBlobsLeaveTheStateAsItWas)
     const juce::String other = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <K735><PARAM id=\"qd_k735_mix_sldr\" value=\"50.0\"/></K735>";
 
     auto wrongMagic = blobOf (other);
+
+    // A two-byte character whose second byte is missing: no valid UTF-8.
+    const char cutText[] = "<K735><EXTRA id=\"qd_k735_presetname\" value=\"\xc3";
+    juce::MemoryOutputStream cut;
+    cut.write ("VC2!", 4);
+    cut.writeInt ((int) sizeof (cutText) - 1);
+    cut.write (cutText, sizeof (cutText) - 1);
+    const auto cutCharacter = cut.getMemoryBlock();
     static_cast<char*> (wrongMagic.getData())[2] = '3';
 
     const juce::MemoryBlock cases[] = {
@@ -82,6 +90,8 @@ TEST_F (StateBlob, RejectedBlobsLeaveTheStateAsItWas)
         blobOf ("<K735><PARAM id=\"qd_k735_mix_sldr\" value=\"50.0\"/>"), // does not parse
         blobOf ("not xml at all"),
         blobOf (other, (juce::uint32) other.getNumBytesAsUTF8() - 12), // cut inside the text
+        blobOf ("<K735><PARAM id=\"qd_k735_mix_sldr\" value=\"10.0\" value=\"50.0\"/></K735>"), // repeated attribute
+        cutCharacter,
     };
 
     for (size_t i = 0; i < std::size (cases); ++i)

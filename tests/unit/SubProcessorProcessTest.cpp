@@ -59,15 +59,6 @@ juce::AudioBuffer<double> delayed (const juce::AudioBuffer<double>& input, int d
     return result;
 }
 
-void expectIdentical (const juce::AudioBuffer<double>& actual, const juce::AudioBuffer<double>& expected)
-{
-    ASSERT_EQ (actual.getNumChannels(), expected.getNumChannels());
-    ASSERT_EQ (actual.getNumSamples(), expected.getNumSamples());
-    for (int ch = 0; ch < actual.getNumChannels(); ++ch)
-        for (int i = 0; i < actual.getNumSamples(); ++i)
-            ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << " sample " << i;
-}
-
 // Largest difference between two buffers relative to the larger of the expected peak and 1e-12.
 double relativeDifference (const juce::AudioBuffer<double>& actual, const juce::AudioBuffer<double>& expected, int start = 0)
 {

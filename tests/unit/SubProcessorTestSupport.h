@@ -1,18 +1,18 @@
 #pragma once
 
 // Helpers for the signal-chain tests: the parameter layout's defaults and ranges, chains prepared
-// the way the processor prepares them, a chain configuration without random drift, and signal
-// measurements.
+// the way the processor prepares them and a chain configuration without random drift; the test
+// signals and measurements are in SignalTestSupport.h.
 
 #include "core/Identifiers.h"
 #include "core/ParameterLayout.h"
 #include "dsp/SampleRateContext.h"
 #include "dsp/SubProcessor.h"
 #include "tests/support/LayoutHost.h"
+#include "tests/unit/SignalTestSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -20,8 +20,6 @@
 
 namespace chaintest
 {
-constexpr double pi = 3.141592653589793;
-
 struct ParameterInfo
 {
     juce::String id;
@@ -127,87 +125,4 @@ struct Chain
     SampleRateContext context;
     std::unique_ptr<SubProcessor> chain;
 };
-
-inline juce::AudioBuffer<double> noise (int numChannels, int numSamples, juce::int64 seed, double peak)
-{
-    juce::Random random (seed);
-    juce::AudioBuffer<double> buffer (numChannels, numSamples);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, (random.nextDouble() * 2.0 - 1.0) * peak);
-
-    return buffer;
-}
-
-inline juce::AudioBuffer<double> sine (int numChannels, int numSamples, double frequency, double rate, double amplitude)
-{
-    juce::AudioBuffer<double> buffer (numChannels, numSamples);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, amplitude * std::sin (2.0 * pi * frequency * i / rate));
-
-    return buffer;
-}
-
-// Runs a long signal through a chain (or a unit) in blocks and returns the result.
-template <typename Processor>
-juce::AudioBuffer<double> run (Processor& chain, const juce::AudioBuffer<double>& input, int blockSize)
-{
-    juce::AudioBuffer<double> output (input);
-    juce::AudioBuffer<double> block (input.getNumChannels(), blockSize);
-
-    for (int start = 0; start < input.getNumSamples(); start += blockSize)
-    {
-        const auto n = juce::jmin (blockSize, input.getNumSamples() - start);
-        block.setSize (input.getNumChannels(), n, false, false, true);
-
-        for (int ch = 0; ch < input.getNumChannels(); ++ch)
-            block.copyFrom (ch, 0, input, ch, start, n);
-
-        chain.process (block);
-
-        for (int ch = 0; ch < input.getNumChannels(); ++ch)
-            output.copyFrom (ch, start, block, ch, 0, n);
-    }
-
-    return output;
-}
-
-// Amplitude of the component at one frequency over [start, end) of a channel (a DFT term over a
-// whole number of periods gives the exact amplitude of a steady sine).
-inline double amplitudeAt (const juce::AudioBuffer<double>& buffer, int channel, double frequency, double rate, int start, int end)
-{
-    double re = 0.0, im = 0.0;
-
-    for (int i = start; i < end; ++i)
-    {
-        const auto phase = 2.0 * pi * frequency * i / rate;
-        re += buffer.getSample (channel, i) * std::cos (phase);
-        im += buffer.getSample (channel, i) * std::sin (phase);
-    }
-
-    return 2.0 * std::hypot (re, im) / (end - start);
-}
-
-inline double peakOf (const juce::AudioBuffer<double>& buffer, int channel, int start, int end)
-{
-    double peak = 0.0;
-
-    for (int i = start; i < end; ++i)
-        peak = std::max (peak, std::abs (buffer.getSample (channel, i)));
-
-    return peak;
-}
-
-inline bool allFinite (const juce::AudioBuffer<double>& buffer)
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (ch, i)))
-                return false;
-
-    return true;
-}
 } // namespace chaintest
