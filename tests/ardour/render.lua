@@ -50,8 +50,15 @@ for index, value in string.gmatch (params, "(%d+)=([-%d%.e]+)") do
 end
 
 
--- Give the plug-in's timer a moment to report a latency that the parameters changed.
+-- Give the plug-in's timer a moment to report a latency that the parameters changed; with
+-- ONDREL_WAIT_FOR_LATENCY set, wait (up to 20 s) until the session has heard of one.
 sleep (1)
+if os.getenv ("ONDREL_WAIT_FOR_LATENCY") then
+	for _ = 1, 19 do
+		if plugin:signal_latency () > 0 then break end
+		sleep (1)
+	end
+end
 print ("LATENCY " .. plugin:signal_latency ())
 
 export = Session:simple_export ()

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Renders a raw stereo float file through the built VST3 bundle in a headless Ardour session.
-# Usage: run-ardour-test.sh PLUGIN_BINARY WORK_DIR INPUT_RAW RATE [PARAMS]
+# Usage: run-ardour-test.sh PLUGIN_BINARY WORK_DIR INPUT_RAW RATE [PARAMS [wait-for-latency]]
 # Everything, HOME included, lives under WORK_DIR; the render lands in WORK_DIR/out/render.wav.
 set -euo pipefail
 
-binary=$1 work=$2 input=$3 rate=$4 params=${5:-}
+binary=$1 work=$2 input=$3 rate=$4 params=${5:-} wait=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
 bundle=$(cd "$(dirname "$binary")/../.." && pwd)
 
@@ -28,7 +28,7 @@ for attempt in 1 2 3 4 5; do
     status=0
     ONDREL_VST3_DIR="$work/vst3" ONDREL_SESSION_DIR="$work/session" ONDREL_INPUT="$input" \
     ONDREL_OUTPUT_DIR="$work/out" ONDREL_RATE="$rate" ONDREL_PARAMS="$params" \
-        timeout 300 ardour7-lua "$here/render.lua" < /dev/null || status=$?
+    env ${wait:+ONDREL_WAIT_FOR_LATENCY=1} timeout 300 ardour7-lua "$here/render.lua" < /dev/null || status=$?
     if [ "$status" -eq 0 ]; then
         test -s "$work/out/render.wav"
         exit 0

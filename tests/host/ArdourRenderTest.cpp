@@ -60,7 +60,7 @@ TEST_F (ArdourRenderTest, TheSessionSeesTheLatencyByWhichTheOutputIsDelayed)
     // With the hammer section oversampled and "Bypass" on, the chain outputs its input delayed by
     // its latency; the DAW must have been told exactly that latency.
     const auto input = testSignal (9600);
-    const auto render = ArdourSession::render (input, 48000.0, { { hammer, 1.0f }, { oversampling, 1.0f }, { bypass, 1.0f } });
+    const auto render = ArdourSession::render (input, 48000.0, { { hammer, 1.0f }, { oversampling, 1.0f }, { bypass, 1.0f } }, true);
     ASSERT_TRUE (render.ok) << render.log;
 
     const auto reported = render.log.fromFirstOccurrenceOf ("LATENCY ", false, false).getIntValue();

@@ -9,7 +9,8 @@ bool available()
     return juce::File ("/usr/bin/ardour7-lua").existsAsFile() && juce::File ("/usr/lib/ardour7/ardour-vst3-scanner").existsAsFile();
 }
 
-ArdourRender render (const juce::AudioBuffer<float>& input, double sampleRate, const std::vector<std::pair<int, float>>& params)
+ArdourRender render (const juce::AudioBuffer<float>& input, double sampleRate, const std::vector<std::pair<int, float>>& params,
+                     bool waitForLatency)
 {
     ArdourRender result;
     const auto work = juce::File (ONDREL_ARDOUR_WORK_DIR).getChildFile (juce::String (juce::Time::getHighResolutionTicks()));
@@ -27,8 +28,10 @@ ArdourRender render (const juce::AudioBuffer<float>& input, double sampleRate, c
         paramText.add (juce::String (index) + "=" + juce::String (value, 9));
 
     juce::ChildProcess process;
-    const juce::StringArray command { "bash", ONDREL_ARDOUR_SCRIPT, ONDREL_VST3_BINARY, work.getFullPathName(),
+    juce::StringArray command { "bash", ONDREL_ARDOUR_SCRIPT, ONDREL_VST3_BINARY, work.getFullPathName(),
                                       rawFile.getFullPathName(), juce::String ((int) sampleRate), paramText.joinIntoString (";") };
+    if (waitForLatency)
+        command.add ("wait-for-latency");
     if (! process.start (command))
         return result;
 

@@ -15,6 +15,7 @@ namespace ArdourSession
 bool available();
 
 // params: plain parameter values by Ardour's parameter index.
+// waitForLatency: the session waits until it has been told of a latency before rendering.
 ArdourRender render (const juce::AudioBuffer<float>& input, double sampleRate,
-                     const std::vector<std::pair<int, float>>& params = {});
+                     const std::vector<std::pair<int, float>>& params = {}, bool waitForLatency = false);
 } // namespace ArdourSession
