@@ -54,6 +54,7 @@ public:
 
     void timerCallback (int timerID) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    using juce::Component::keyPressed;
 
     void labelTextChanged (juce::Label*) override {}
     void sliderValueChanged (juce::Slider*) override {}

@@ -166,10 +166,10 @@ TEST_F (Vst3Processor, AcceptsMonoAndStereoOnly)
     };
     for (const auto& c : cases)
     {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.in);
-        layout.outputBuses.add (c.out);
-        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.accepted) << c.in.getDescription() << " -> " << c.out.getDescription();
+        juce::AudioProcessor::BusesLayout buses;
+        buses.inputBuses.add (c.in);
+        buses.outputBuses.add (c.out);
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (buses), c.accepted) << c.in.getDescription() << " -> " << c.out.getDescription();
     }
 }
 

@@ -345,12 +345,12 @@ TEST (ParameterLayout, AddersAppendTheIdentifierAndKeepTheFunctions)
                                  [] (const juce::String& t) { return t.getFloatValue() * 2.0f; });
 
     EXPECT_EQ (ids, juce::StringArray ({ "first", "sw", "knob" }));
-    juce::RangedAudioParameter& sw = *b;
+    juce::RangedAudioParameter& addedSwitch = *b;
     EXPECT_TRUE (b->get());
-    EXPECT_EQ (sw.getText (0.0f, 0), "0.0");
-    EXPECT_EQ (sw.getText (1.0f, 0), "1.0");
-    EXPECT_EQ (sw.getValueForText ("yes"), 1.0f);
-    EXPECT_EQ (sw.getValueForText ("no"), 0.0f);
+    EXPECT_EQ (addedSwitch.getText (0.0f, 0), "0.0");
+    EXPECT_EQ (addedSwitch.getText (1.0f, 0), "1.0");
+    EXPECT_EQ (addedSwitch.getValueForText ("yes"), 1.0f);
+    EXPECT_EQ (addedSwitch.getValueForText ("no"), 0.0f);
 
     juce::RangedAudioParameter& knob = *f;
     EXPECT_EQ (f->get(), 2.0f);
