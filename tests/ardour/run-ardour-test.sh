@@ -12,7 +12,8 @@ rm -rf "$work/home" "$work/vst3" "$work/session" "$work/out"
 mkdir -p "$work/home/.config/ardour7/scripts" "$work/home/.config/ardour7/export" "$work/vst3" "$work/out"
 cp -rp "$bundle" "$work/vst3/"
 cp "$here/raw_player.lua" "$work/home/.config/ardour7/scripts/"
-cp "$here/float32.format" "$here/float32.preset" "$work/home/.config/ardour7/export/"
+# The preset names the 32-bit float format that Ardour ships.
+cp "$here/float32.preset" "$work/home/.config/ardour7/export/"
 
 export HOME="$work/home"
 unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
