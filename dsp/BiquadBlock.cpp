@@ -154,6 +154,48 @@ void BiquadBlock::process (const juce::dsp::ProcessContextReplacing<double>& con
     flushState();
 }
 
+void BiquadBlock::processPair (BiquadBlock& leftFilter, double* left, BiquadBlock& rightFilter, double* right,
+                               size_t numSamples) noexcept
+{
+    if (leftFilter.s1.empty() || rightFilter.s1.empty() || &leftFilter == &rightFilter)
+    {
+        juce::dsp::AudioBlock<double> leftBlock (&left, 1, numSamples), rightBlock (&right, 1, numSamples);
+        leftFilter.process (juce::dsp::ProcessContextReplacing<double> (leftBlock));
+        rightFilter.process (juce::dsp::ProcessContextReplacing<double> (rightBlock));
+        return;
+    }
+
+    leftFilter.takeNewestCoefficients();
+    rightFilter.takeNewestCoefficients();
+    const auto l = leftFilter.slots[(size_t) leftFilter.readSlot];
+    const auto r = rightFilter.slots[(size_t) rightFilter.readSlot];
+
+    double lz1 = leftFilter.s1[0], lz2 = leftFilter.s2[0];
+    double rz1 = rightFilter.s1[0], rz2 = rightFilter.s2[0];
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const double lx = left[i];
+        const double rx = right[i];
+        const double ly = l.b0 * lx + lz1;
+        const double ry = r.b0 * rx + rz1;
+        lz1 = l.b1 * lx + lz2 + l.a1 * ly;
+        rz1 = r.b1 * rx + rz2 + r.a1 * ry;
+        lz2 = l.b2 * lx + l.a2 * ly;
+        rz2 = r.b2 * rx + r.a2 * ry;
+        left[i] = ly;
+        right[i] = ry;
+    }
+
+    leftFilter.s1[0] = lz1;
+    leftFilter.s2[0] = lz2;
+    rightFilter.s1[0] = rz1;
+    rightFilter.s2[0] = rz2;
+
+    leftFilter.flushState();
+    rightFilter.flushState();
+}
+
 void BiquadBlock::flushState() noexcept
 {
     for (auto* state : { &s1, &s2 })

@@ -35,6 +35,11 @@ public:
     // as they are), then flushes tiny memory values to zero.
     void process (const juce::dsp::ProcessContextReplacing<double>& context) noexcept;
 
+    // Same as processing a single-channel block of left through leftFilter and one of right
+    // through rightFilter, with the two recursions in one loop.
+    static void processPair (BiquadBlock& leftFilter, double* left, BiquadBlock& rightFilter, double* right,
+                             size_t numSamples) noexcept;
+
     double sampleRate = 44100.0;
     double omegaFactor = twoPi / 44100.0;
     double minFrequency = 20.0;

@@ -49,9 +49,6 @@ void CascadeSaturator::processChannels (double* const* channels, int numChannels
 {
     // Each unit keeps its own per-channel state, so running the first over the block and then the
     // second gives what running both on each sample in turn gives.
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        firstUnit->processBlock (channels[ch], numSamples, ch);
-        secondUnit->processBlock (channels[ch], numSamples, ch);
-    }
+    firstUnit->processChannels (channels, numChannels, numSamples);
+    secondUnit->processChannels (channels, numChannels, numSamples);
 }

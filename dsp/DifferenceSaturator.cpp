@@ -77,25 +77,39 @@ void DifferenceSaturator::processChannels (double* const* channels, int numChann
 
     // Every unit's state is per channel and belongs to that unit alone, so running each unit
     // over a stretch of samples gives what running the four on each sample in turn gives.
+    // Channels go in pairs so that each unit's two trackers run side by side.
     constexpr int stretch = 256;
-    double hi[stretch], lo[stretch];
+    double hi[2][stretch], lo[2][stretch];
+    double* const hiChannels[2] { hi[0], hi[1] };
+    double* const loChannels[2] { lo[0], lo[1] };
 
-    for (int ch = 0; ch < numChannels; ++ch)
+    for (int first = 0; first < numChannels; first += 2)
     {
+        const auto count = juce::jmin (2, numChannels - first);
+
         for (int start = 0; start < numSamples; start += stretch)
         {
-            auto* data = channels[ch] + start;
             const auto n = juce::jmin (stretch, numSamples - start);
 
-            std::copy (data, data + n, hi);
-            std::copy (data, data + n, lo);
-            cubicHigh->processBlock (hi, n, ch);
-            sineHigh->processBlock (hi, n, ch);
-            cubicLow->processBlock (lo, n, ch);
-            sineLow->processBlock (lo, n, ch);
+            for (int c = 0; c < count; ++c)
+            {
+                const auto* data = channels[first + c] + start;
+                std::copy (data, data + n, hi[c]);
+                std::copy (data, data + n, lo[c]);
+            }
 
-            for (int i = 0; i < n; ++i)
-                data[i] = (hi[i] - lo[i] + data[i]) * g;
+            cubicHigh->processChannels (hiChannels, count, n, first);
+            sineHigh->processChannels (hiChannels, count, n, first);
+            cubicLow->processChannels (loChannels, count, n, first);
+            sineLow->processChannels (loChannels, count, n, first);
+
+            for (int c = 0; c < count; ++c)
+            {
+                auto* data = channels[first + c] + start;
+
+                for (int i = 0; i < n; ++i)
+                    data[i] = (hi[c][i] - lo[c][i] + data[i]) * g;
+            }
         }
     }
 }

@@ -73,6 +73,9 @@ void FilterSection::prepare (const juce::dsp::ProcessSpec& spec)
 
     for (auto& f : filters)
         f.reset();
+
+    for (auto& st : iirState)
+        st = {};
 }
 
 void FilterSection::post (std::atomic<std::uint64_t>& slot, float left, float right) noexcept
@@ -211,8 +214,14 @@ void FilterSection::process (juce::AudioBuffer<double>& buffer) noexcept
     juce::dsp::AudioBlock<double> block (buffer);
     const auto channels = std::min<size_t> (block.getNumChannels(), 2);
 
-    for (size_t side = 0; side < channels; ++side)
-        filterChannel ((int) side, block.getSingleChannelBlock (side));
+    if (channels == 2 && mode == prescribedNyquistPeak)
+        BiquadBlock::processPair (biquads[0], block.getChannelPointer (0), biquads[1], block.getChannelPointer (1),
+                                  block.getNumSamples());
+    else if (channels == 2 && prepared)
+        filterIirPair (block.getChannelPointer (0), block.getChannelPointer (1), block.getNumSamples());
+    else
+        for (size_t side = 0; side < channels; ++side)
+            filterChannel ((int) side, block.getSingleChannelBlock (side));
 
     bool moved = false;
 
@@ -232,5 +241,58 @@ void FilterSection::filterChannel (int side, juce::dsp::AudioBlock<double> chann
     if (mode == prescribedNyquistPeak)
         biquads[(size_t) side].process (context);
     else if (prepared)
-        filters[(size_t) side].process (context);
+        filterIir (side, channel.getChannelPointer (0), channel.getNumSamples());
+}
+
+// The arithmetic of juce::dsp::IIR::Filter at order 2 (not bypassed), flush included.
+void FilterSection::filterIir (int side, double* data, size_t numSamples) noexcept
+{
+    const auto* c = filters[(size_t) side].state->getRawCoefficients();
+    const auto b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
+    auto& st = iirState[(size_t) side];
+    auto lv1 = st[0], lv2 = st[1];
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const auto input = data[i];
+        const auto output = (input * b0) + lv1;
+        data[i] = output;
+        lv1 = (input * b1) - (output * a1) + lv2;
+        lv2 = (input * b2) - (output * a2);
+    }
+
+    juce::dsp::util::snapToZero (lv1);
+    juce::dsp::util::snapToZero (lv2);
+    st = { lv1, lv2 };
+}
+
+void FilterSection::filterIirPair (double* left, double* right, size_t numSamples) noexcept
+{
+    const auto* l = filters[0].state->getRawCoefficients();
+    const auto* r = filters[1].state->getRawCoefficients();
+    const auto lb0 = l[0], lb1 = l[1], lb2 = l[2], la1 = l[3], la2 = l[4];
+    const auto rb0 = r[0], rb1 = r[1], rb2 = r[2], ra1 = r[3], ra2 = r[4];
+    auto llv1 = iirState[0][0], llv2 = iirState[0][1];
+    auto rlv1 = iirState[1][0], rlv2 = iirState[1][1];
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const auto linput = left[i];
+        const auto rinput = right[i];
+        const auto loutput = (linput * lb0) + llv1;
+        const auto routput = (rinput * rb0) + rlv1;
+        left[i] = loutput;
+        right[i] = routput;
+        llv1 = (linput * lb1) - (loutput * la1) + llv2;
+        rlv1 = (rinput * rb1) - (routput * ra1) + rlv2;
+        llv2 = (linput * lb2) - (loutput * la2);
+        rlv2 = (rinput * rb2) - (routput * ra2);
+    }
+
+    juce::dsp::util::snapToZero (llv1);
+    juce::dsp::util::snapToZero (llv2);
+    juce::dsp::util::snapToZero (rlv1);
+    juce::dsp::util::snapToZero (rlv2);
+    iirState[0] = { llv1, llv2 };
+    iirState[1] = { rlv1, rlv2 };
 }

@@ -72,6 +72,8 @@ private:
     void setRampLengths();
     void designChannel (int side, float f, float q, float g);
     void filterChannel (int side, juce::dsp::AudioBlock<double> channel) noexcept;
+    void filterIir (int side, double* data, size_t numSamples) noexcept;
+    void filterIirPair (double* left, double* right, size_t numSamples) noexcept;
     int advanceSteps() const noexcept;
 
     std::array<std::atomic<float>, 2> appliedFrequency;
@@ -87,7 +89,11 @@ private:
     std::atomic<std::uint64_t> pendingQ { nothingPending };
     std::atomic<std::uint64_t> pendingGain { nothingPending };
 
+    // The duplicators hold each side's coefficients; the sides' memories (the two states of the
+    // transposed direct form II that juce::dsp::IIR::Filter runs at order 2) are kept here, so
+    // that both sides can run in one loop.
     std::array<Duplicator, 2> filters;
+    std::array<std::array<double, 2>, 2> iirState {};
     std::array<BiquadBlock, 2> biquads;
     bool prepared = false;
 };

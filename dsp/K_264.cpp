@@ -91,11 +91,46 @@ void K_264::reset() noexcept
         dc.state = (double) sineRestOutput();
 }
 
+namespace
+{
+// Samples per pass of the sine shaping.
+constexpr int stretch = 128;
+} // namespace
+
+void K_264::shapeSine (const double* in, float* out, int n, double wet) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = (float) (wet * in[i]);
+
+    for (int i = 0; i < n; ++i)
+        out[i] = std::sin (out[i]);
+
+    for (int i = 0; i < n; ++i)
+        out[i] = sineFold2 (out[i]);
+
+    for (int i = 0; i < n; ++i)
+        out[i] = std::sin (out[i]);
+
+    for (int i = 0; i < n; ++i)
+        out[i] = sineFold3 (out[i]);
+
+    for (int i = 0; i < n; ++i)
+        out[i] = std::sin (out[i]);
+
+    for (int i = 0; i < n; ++i)
+        out[i] = sineFinish (out[i]);
+}
+
 void K_264::processBlock (double* samples, int numSamples, int channel) noexcept
+{
+    processChannels (&samples, 1, numSamples, channel);
+}
+
+void K_264::processChannels (double* const* channels, int numChannels, int numSamples, int firstChannel) noexcept
 {
     const auto word = kernelWord.load (std::memory_order_relaxed);
 
-    if ((word & activeBit) == 0)
+    if ((word & activeBit) == 0 || numSamples <= 0)
         return;
 
     const auto a = amountOf (word);
@@ -104,80 +139,113 @@ void K_264::processBlock (double* samples, int numSamples, int channel) noexcept
 
     if ((word & sineBit) == 0)
     {
-        int i = 0;
+        for (int i = 0; i < numChannels; ++i)
+            processCubic (channels[i], numSamples, wet, dry);
+
+        return;
+    }
+
+    for (int i = 0; i < numChannels; ++i)
+    {
+        const auto channel = firstChannel + i;
+
+        if (channel == 0 && i + 1 < numChannels)
+        {
+            processSineTracked2 (channels[i], channels[i + 1], numSamples, wet, dry, dcTracker[0], dcTracker[1]);
+            ++i;
+        }
+        else if (auto* dc = tracker (channel))
+        {
+            processSineTracked (channels[i], numSamples, wet, dry, *dc);
+        }
+        else
+        {
+            processSineUntracked (channels[i], numSamples, wet, dry);
+        }
+    }
+}
+
+void K_264::processCubic (double* samples, int numSamples, double wet, double dry) noexcept
+{
+    int i = 0;
 
 #if ONDREL_K264_SSE2
-        // Two samples at a time with the same roundings as cubic(): float steps through
-        // conversions of each double result, so the output is identical.
-        const auto wet2 = _mm_set1_pd (wet);
-        const auto dry2 = _mm_set1_pd (dry);
-        const auto one = _mm_set1_pd (1.0);
-        const auto three = _mm_set1_pd (3.0);
-        const auto half = _mm_set1_pd (0.5);
-        const auto lower = _mm_set1_ps (-1.0f);
-        const auto upper = _mm_set1_ps (1.0f);
-        const auto trim = _mm_set1_ps (cubicTrim);
+    // Two samples at a time with the same roundings as cubic(): float steps through
+    // conversions of each double result, so the output is identical.
+    const auto wet2 = _mm_set1_pd (wet);
+    const auto dry2 = _mm_set1_pd (dry);
+    const auto one = _mm_set1_pd (1.0);
+    const auto three = _mm_set1_pd (3.0);
+    // s / 3 as s * thirdHigh + s * thirdLow: thirdHigh is 1/3 to 29 bits, so for s the double
+    // of a float (24 bits) the first product is exact and the sum rounds as the quotient does.
+    // Checked against the division for every float in [0, 1], the range of b * b here.
+    const auto thirdHigh = _mm_set1_pd (0x1.5555555p-2);
+    const auto thirdLow = _mm_set1_pd (0x1.5555555555555p-32);
+    const auto half = _mm_set1_pd (0.5);
+    const auto lower = _mm_set1_ps (-1.0f);
+    const auto upper = _mm_set1_ps (1.0f);
+    const auto trim = _mm_set1_ps (cubicTrim);
 
-        for (; i + 2 <= numSamples; i += 2)
+    for (; i + 2 <= numSamples; i += 2)
+    {
+        const auto x = _mm_loadu_pd (samples + i);
+        const auto u = _mm_cvtpd_ps (_mm_mul_pd (wet2, x));
+
+        // max (u, -1) then min (.., 1), NaN passing through as in cubic().
+        auto b = _mm_min_ps (upper, _mm_max_ps (lower, u));
+
+        for (int pass = 0; pass < 3; ++pass)
         {
-            const auto x = _mm_loadu_pd (samples + i);
-            const auto u = _mm_cvtpd_ps (_mm_mul_pd (wet2, x));
-
-            // max (u, -1) then min (.., 1), NaN passing through as in cubic().
-            auto b = _mm_min_ps (upper, _mm_max_ps (lower, u));
-
-            for (int pass = 0; pass < 3; ++pass)
-            {
-                const auto square = _mm_cvtps_pd (_mm_mul_ps (b, b));
-                const auto bd = _mm_cvtps_pd (b);
-                const auto left = _mm_sub_pd (one, _mm_div_pd (square, three));
-                const auto right = _mm_mul_pd (_mm_mul_pd (bd, three), half);
-                b = _mm_cvtpd_ps (_mm_mul_pd (left, right));
-            }
-
-            const auto y = _mm_cvtps_pd (_mm_mul_ps (b, trim));
-            _mm_storeu_pd (samples + i, _mm_add_pd (y, _mm_mul_pd (dry2, x)));
+            const auto square = _mm_cvtps_pd (_mm_mul_ps (b, b));
+            const auto bd = _mm_cvtps_pd (b);
+            const auto third = _mm_add_pd (_mm_mul_pd (square, thirdHigh), _mm_mul_pd (square, thirdLow));
+            const auto left = _mm_sub_pd (one, third);
+            const auto right = _mm_mul_pd (_mm_mul_pd (bd, three), half);
+            b = _mm_cvtpd_ps (_mm_mul_pd (left, right));
         }
+
+        const auto y = _mm_cvtps_pd (_mm_mul_ps (b, trim));
+        _mm_storeu_pd (samples + i, _mm_add_pd (y, _mm_mul_pd (dry2, x)));
+    }
 #endif
 
-        for (; i < numSamples; ++i)
-        {
-            const auto x = samples[i];
-            samples[i] = (double) cubic ((float) (wet * x)) + dry * x;
-        }
-
-        return;
-    }
-
-    auto* dc = tracker (channel);
-
-    if (dc == nullptr)
+    for (; i < numSamples; ++i)
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = samples[i];
-            samples[i] = (double) (sineRaw ((float) (wet * x)) * sineTrim) + dry * x;
-        }
-
-        return;
+        const auto x = samples[i];
+        samples[i] = (double) cubic ((float) (wet * x)) + dry * x;
     }
+}
 
-    const auto c = dc->coefficient;
-    const auto oneMinusC = 1.0 - c;
-    auto state = dc->state;
-
-    // The shaping first, over a stretch (its samples are independent of one another), then the
-    // tracker's recursion over the stretch.
-    constexpr int stretch = 128;
+void K_264::processSineUntracked (double* samples, int numSamples, double wet, double dry) noexcept
+{
     float shaped[stretch];
 
     for (int start = 0; start < numSamples; start += stretch)
     {
         auto* block = samples + start;
         const auto n = std::min (stretch, numSamples - start);
+        shapeSine (block, shaped, n, wet);
 
         for (int i = 0; i < n; ++i)
-            shaped[i] = sineRaw ((float) (wet * block[i]));
+            block[i] = (double) (shaped[i] * sineTrim) + dry * block[i];
+    }
+}
+
+void K_264::processSineTracked (double* samples, int numSamples, double wet, double dry, OnePoleLP& dc) noexcept
+{
+    const auto c = dc.coefficient;
+    const auto oneMinusC = 1.0 - c;
+    auto state = dc.state;
+
+    // The shaping first, over a stretch (its samples are independent of one another), then the
+    // tracker's recursion over the stretch.
+    float shaped[stretch];
+
+    for (int start = 0; start < numSamples; start += stretch)
+    {
+        auto* block = samples + start;
+        const auto n = std::min (stretch, numSamples - start);
+        shapeSine (block, shaped, n, wet);
 
         for (int i = 0; i < n; ++i)
         {
@@ -188,5 +256,41 @@ void K_264::processBlock (double* samples, int numSamples, int channel) noexcept
         }
     }
 
-    dc->state = state;
+    dc.state = state;
+}
+
+void K_264::processSineTracked2 (double* samples0, double* samples1, int numSamples, double wet, double dry,
+                                 OnePoleLP& dc0, OnePoleLP& dc1) noexcept
+{
+    const auto c0 = dc0.coefficient, c1 = dc1.coefficient;
+    const auto oneMinusC0 = 1.0 - c0, oneMinusC1 = 1.0 - c1;
+    auto state0 = dc0.state, state1 = dc1.state;
+
+    // As processSineTracked on each channel; the two recursions are independent, so running
+    // them in one loop lets them overlap.
+    float shaped[2 * stretch];
+
+    for (int start = 0; start < numSamples; start += stretch)
+    {
+        auto* block0 = samples0 + start;
+        auto* block1 = samples1 + start;
+        const auto n = std::min (stretch, numSamples - start);
+        shapeSine (block0, shaped, n, wet);
+        shapeSine (block1, shaped + stretch, n, wet);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto x0 = block0[i];
+            const auto x1 = block1[i];
+            const auto e0 = shaped[i];
+            const auto e1 = shaped[stretch + i];
+            state0 = oneMinusC0 * (double) e0 + c0 * state0;
+            state1 = oneMinusC1 * (double) e1 + c1 * state1;
+            block0[i] = (double) ((float) ((double) e0 - state0) * sineTrim) + dry * x0;
+            block1[i] = (double) ((float) ((double) e1 - state1) * sineTrim) + dry * x1;
+        }
+    }
+
+    dc0.state = state0;
+    dc1.state = state1;
 }

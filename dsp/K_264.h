@@ -56,6 +56,10 @@ public:
     // Same as processSample on every sample of one channel, with one read of the settings.
     void processBlock (double* samples, int numSamples, int channel) noexcept;
 
+    // Same as processBlock on each channel in turn (channels[i] is channel firstChannel + i), with
+    // one read of the settings. The trackers of channels 0 and 1 run side by side.
+    void processChannels (double* const* channels, int numChannels, int numSamples, int firstChannel = 0) noexcept;
+
     float getAmount() const noexcept { return amountOf (kernelWord.load (std::memory_order_relaxed)); }
     bool isActive() const noexcept { return (kernelWord.load (std::memory_order_relaxed) & activeBit) != 0; }
     Shaper getShaper() const noexcept { return (kernelWord.load (std::memory_order_relaxed) & sineBit) != 0 ? sineShaper : cubicShaper; }
@@ -104,13 +108,29 @@ private:
         return (float) (p * p);
     }
 
+    // The sine shaper: three sines, each of the previous one's folded output.
+    static float sineFold2 (float s1) noexcept { return std::abs (power8 (s1)) + s1 - 0.1f; }
+    static float sineFold3 (float s2) noexcept { return std::abs (power4 (s2)) + s2 - 0.1f; }
+    static float sineFinish (float s3) noexcept { return std::abs (power2 (s3)) + s3 - 0.1f; }
+
     static float sineRaw (float u) noexcept
     {
         const auto s1 = std::sin (u);
-        const auto s2 = std::sin (std::abs (power8 (s1)) + s1 - 0.1f);
-        const auto s3 = std::sin (std::abs (power4 (s2)) + s2 - 0.1f);
-        return std::abs (power2 (s3)) + s3 - 0.1f;
+        const auto s2 = std::sin (sineFold2 (s1));
+        const auto s3 = std::sin (sineFold3 (s2));
+        return sineFinish (s3);
     }
+
+    // sineRaw of wet * in[i] for n samples, each step over all samples before the next, so that
+    // the sines of a step are independent of one another and the arithmetic between them runs
+    // on whole vectors.
+    static void shapeSine (const double* in, float* out, int n, double wet) noexcept;
+
+    static void processCubic (double* samples, int numSamples, double wet, double dry) noexcept;
+    static void processSineUntracked (double* samples, int numSamples, double wet, double dry) noexcept;
+    static void processSineTracked (double* samples, int numSamples, double wet, double dry, OnePoleLP& dc) noexcept;
+    static void processSineTracked2 (double* samples0, double* samples1, int numSamples, double wet, double dry,
+                                     OnePoleLP& dc0, OnePoleLP& dc1) noexcept;
 
     static float sine (float u, OnePoleLP* dc) noexcept
     {

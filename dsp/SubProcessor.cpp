@@ -838,8 +838,7 @@ void SubProcessor::processHighPassGroup (juce::AudioBuffer<double>& w, const Mir
 
 void SubProcessor::processHammerUnits (juce::AudioBuffer<double>& w) noexcept
 {
-    for (int ch = 0; ch < w.getNumChannels(); ++ch)
-        hammerUnit->processBlock (w.getWritePointer (ch), w.getNumSamples(), ch);
+    hammerUnit->processChannels (w.getArrayOfWritePointers(), w.getNumChannels(), w.getNumSamples());
 
     shaperPair.process (w);
     differenceSaturator.process (w);
@@ -857,8 +856,7 @@ void SubProcessor::processOversampled (juce::AudioBuffer<double>& w) noexcept
     for (int ch = 0; ch < numChannels; ++ch)
         channelPointers[(size_t) ch] = up.getChannelPointer ((size_t) ch);
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        hammerUnit->processBlock (channelPointers[(size_t) ch], numSamples, ch);
+    hammerUnit->processChannels (channelPointers.data(), numChannels, numSamples);
 
     shaperPair.applyPendingSettings();
     shaperPair.processChannels (channelPointers.data(), numChannels, numSamples);

@@ -1,0 +1,147 @@
+#include "dsp/FilterSection.h"
+#include "dsp/K_264.h"
+#include "dsp/SampleRateContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// The multi-channel paths run channels 0 and 1 in one loop; they must give, bit for bit, what
+// each channel alone gives.
+namespace
+{
+std::vector<double> noise (int length, int seed)
+{
+    juce::Random random (seed);
+    std::vector<double> v ((size_t) length);
+    for (auto& x : v)
+        x = (random.nextDouble() * 2.0 - 1.0) * std::pow (10.0, random.nextDouble() * 5.0 - 4.0);
+    return v;
+}
+} // namespace
+
+TEST (PairedChannels, K264ChannelsMatchSampleProcessing)
+{
+    SampleRateContext context;
+    context.setSampleRate (48000.0);
+    constexpr int length = 1100;
+    const int blockLengths[] = { 1, 3, 128, 129, 300, 7, 512 };
+
+    for (const int shaper : { K_264::cubicShaper, K_264::sineShaper })
+    {
+        for (const float drive : { 0.02f, 0.6f, 1.0f })
+        {
+            auto makeUnit = [&] {
+                auto unit = std::make_unique<K_264> (&context);
+                unit->prepare ({ 48000.0, 512, 3 });
+                unit->setShaper (shaper);
+                unit->setCutoff (11.0f);
+                unit->setDrive (drive);
+                return unit;
+            };
+
+            auto bySample = makeUnit();
+            auto byChannels = makeUnit();
+            std::vector<std::vector<double>> expected, actual;
+
+            for (int ch = 0; ch < 3; ++ch)
+            {
+                expected.push_back (noise (length, 7 + ch));
+                actual.push_back (expected.back());
+            }
+
+            for (int i = 0; i < length; ++i)
+                for (int ch = 0; ch < 3; ++ch)
+                    bySample->processSample (expected[(size_t) ch][(size_t) i], ch);
+
+            for (int start = 0, k = 0; start < length; ++k)
+            {
+                const auto n = std::min (blockLengths[k % 7], length - start);
+                double* channels[3] { actual[0].data() + start, actual[1].data() + start, actual[2].data() + start };
+                byChannels->processChannels (channels, 3, n);
+                start += n;
+            }
+
+            for (int ch = 0; ch < 3; ++ch)
+            {
+                EXPECT_EQ (expected[(size_t) ch], actual[(size_t) ch]) << "shaper " << shaper << " drive " << drive << " channel " << ch;
+                EXPECT_EQ (bySample->getDcTracker (ch).state, byChannels->getDcTracker (ch).state);
+            }
+        }
+    }
+}
+
+// The vector cubic path replaces its division by 3; a dense sweep of floats in [-1, 1] at full
+// drive (so the shaper sees the float itself) against the per-sample path.
+TEST (PairedChannels, CubicBlockMatchesSamplesAcrossTheFloatRange)
+{
+    SampleRateContext context;
+    K_264 byBlock (&context), bySample (&context);
+    for (auto* unit : { &byBlock, &bySample })
+    {
+        unit->prepare ({ 44100.0, 512, 1 });
+        unit->setShaper (K_264::cubicShaper);
+        unit->setDrive (1.0f);
+    }
+
+    std::vector<double> block;
+    for (std::uint32_t bits = 0; bits <= 0x3f800000u; bits += 1021)
+    {
+        float f;
+        std::memcpy (&f, &bits, sizeof (f));
+        block.push_back ((double) f);
+        block.push_back ((double) -f);
+    }
+
+    auto expected = block;
+    for (auto& s : expected)
+        bySample.processSample (s, 0);
+    byBlock.processBlock (block.data(), (int) block.size(), 0);
+
+    ASSERT_EQ (expected.size(), block.size());
+    for (size_t i = 0; i < block.size(); ++i)
+        ASSERT_EQ (expected[i], block[i]) << "at " << i;
+}
+
+// With the same settings on both sides, channel 1 of a two-channel block must come out as the
+// same signal does through a one-channel section.
+TEST (PairedChannels, FilterSectionRightChannelMatchesASingleChannel)
+{
+    for (const int mode : { FilterSection::lowPass, FilterSection::highPass, FilterSection::peak,
+                            FilterSection::prescribedNyquistPeak })
+    {
+        FilterSection mono (mode), stereo (mode);
+        mono.prepare ({ 48000.0, 512, 1 });
+        stereo.prepare ({ 48000.0, 512, 2 });
+
+        const auto left = noise (2000, 3), right = noise (2000, 4);
+        auto expected = right;
+        juce::AudioBuffer<double> both (2, 2000);
+        std::copy (left.begin(), left.end(), both.getWritePointer (0));
+        std::copy (right.begin(), right.end(), both.getWritePointer (1));
+
+        for (int start = 0, k = 0; start < 2000; ++k)
+        {
+            if (k == 2)
+                for (auto* s : { &mono, &stereo })
+                {
+                    s->setFrequency (900.0f, -1.0f);
+                    s->setQ (1.4f, -1.0f);
+                    s->setGain (2.5f, -1.0f);
+                }
+
+            const auto n = std::min (k % 2 == 0 ? 300 : 77, 2000 - start);
+            double* monoChannel[1] { expected.data() + start };
+            juce::AudioBuffer<double> monoBlock (monoChannel, 1, n);
+            juce::AudioBuffer<double> stereoBlock (both.getArrayOfWritePointers(), 2, start, n);
+            mono.process (monoBlock);
+            stereo.process (stereoBlock);
+            start += n;
+        }
+
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ (expected[(size_t) i], both.getSample (1, i)) << "mode " << mode << " at " << i;
+    }
+}
