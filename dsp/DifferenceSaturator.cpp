@@ -1,5 +1,7 @@
 #include "dsp/DifferenceSaturator.h"
 
+#include "dsp/DecibelGain.h"
+
 #include <algorithm>
 
 DifferenceSaturator::DifferenceSaturator (SampleRateContext* contextToUse)
@@ -16,7 +18,7 @@ void DifferenceSaturator::setDrive (float a, float b, float c) noexcept
 
     // 2.5 dB down per unit of a.
     const float d = -((a - 0.0f) * 2.5f + 0.0f);
-    settings.gain = d > -100.0f ? std::pow (10.0f, d * 0.05f) : 0.0f;
+    settings.gain = decibelsToGain (d);
 
     settings.cubicLow = b;
     settings.sineLow = c;

@@ -1,11 +1,12 @@
 #include "dsp/ShaperPair.h"
 
 #include "dsp/CubicThenSine.h"
+#include "dsp/DecibelGain.h"
 
 ShaperPair::ShaperPair (SampleRateContext* contextToUse)
     : sineUnit (std::make_unique<K_264> (contextToUse)),
       cubicUnit (std::make_unique<K_264> (contextToUse)),
-      outputGain (outputDb > -100.0f ? std::pow (10.0f, outputDb * 0.05f) : 0.0f)
+      outputGain (decibelsToGain (outputDb))
 {
 }
 

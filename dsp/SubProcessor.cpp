@@ -1,6 +1,7 @@
 #include "dsp/SubProcessor.h"
 
 #include "core/Identifiers.h"
+#include "dsp/DecibelGain.h"
 #include "dsp/RandomFraction.h"
 #include "dsp/StepTables.h"
 
@@ -762,7 +763,7 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& b, const Mirrors& m,
         topLowPass.process (w);
 
     const auto g = m[outputGain];
-    w.applyGain ((double) (g <= -100.0f ? 0.0f : std::pow (10.0f, g * 0.05f)));
+    w.applyGain ((double) decibelsToGain (g));
 
     if (m[hammerSwitch] != 0.0f)
     {

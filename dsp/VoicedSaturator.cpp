@@ -1,14 +1,7 @@
 #include "dsp/VoicedSaturator.h"
 
 #include "dsp/CubicThenSine.h"
-
-namespace
-{
-float levelGain (float db) noexcept
-{
-    return db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f;
-}
-} // namespace
+#include "dsp/DecibelGain.h"
 
 VoicedSaturator::VoicedSaturator (SampleRateContext* contextToUse)
     : sineUnit (std::make_unique<K_264> (contextToUse)),
@@ -23,7 +16,7 @@ void VoicedSaturator::setMode (bool newMode) noexcept
 
 void VoicedSaturator::publishDrives (float sineDrive, float cubicDrive, float outputDb) noexcept
 {
-    published.publish ({ sineDrive, cubicDrive, outputDb, levelGain (outputDb) });
+    published.publish ({ sineDrive, cubicDrive, outputDb, decibelsToGain (outputDb) });
 }
 
 void VoicedSaturator::setVoicing (float v) noexcept
