@@ -10,7 +10,10 @@ bundle=$(cd "$(dirname "$binary")/../.." && pwd)
 
 rm -rf "$work/home" "$work/vst3" "$work/session" "$work/out"
 mkdir -p "$work/home/.config/ardour7/scripts" "$work/home/.config/ardour7/export" "$work/vst3" "$work/out"
-cp -rp "$bundle" "$work/vst3/"
+cp -r "$bundle" "$work/vst3/"
+# The scanner's cache counts as out of date unless it is strictly newer than the module, which a
+# bundle built or copied within the same second is not: date the copy back.
+find "$work/vst3" -exec touch -d "@$(( $(date +%s) - 60 ))" {} +
 cp "$here/raw_player.lua" "$work/home/.config/ardour7/scripts/"
 # The preset names the 32-bit float format that Ardour ships.
 cp "$here/float32.preset" "$work/home/.config/ardour7/export/"
