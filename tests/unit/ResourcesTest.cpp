@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "BinaryData.h"
+#include "gui/IOMeter.h"
 #include "lookandfeel/ButtonLAF.h"
 #include "lookandfeel/DisplayTypeface.h"
 #include "lookandfeel/SliderLAF.h"
+#include "tests/unit/SnapshotSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -185,11 +187,6 @@ TEST (Resources, DisplayTypefaceIsRobotoMedium)
 
 namespace
 {
-    juce::File snapshotFolder()
-    {
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    }
-
     struct PanelPreview
     {
         juce::Component parent;
@@ -247,17 +244,16 @@ namespace
         }
     };
 
-    void drawMeterNumber (juce::Graphics& g, juce::Rectangle<int> meter, float value, bool upper)
+    // The meter as the panel shows it, at its grid bounds, showing two peak values.
+    void drawMeter (juce::Graphics& g, juce::Rectangle<int> bounds, float outputPeak, float inputPeak)
     {
-        const auto h = (float) meter.getHeight();
-        auto font = createDisplayTypeface() != nullptr ? juce::Font (createDisplayTypeface()) : juce::Font();
-        font.setHeight (0.25f * h);
-        font.setHorizontalScale (0.8f);
-        g.setFont (font);
-        g.setColour (value >= 0.0f ? juce::Colours::red : juce::Colours::white);
-        const auto y = meter.getY() + (int) ((upper ? 0.08f : 0.68f) * h);
-        g.drawText (juce::String (value, 1), meter.getX(), y, meter.getWidth(), (int) (0.3f * h),
-                    juce::Justification::centred, true);
+        IOMeter meter ([] { return -100.0f; }, [=] { return inputPeak; }, [] { return -100.0f; }, [=] { return outputPeak; });
+        meter.setBounds (bounds);
+        meter.displayMode = 0;
+        meter.timerCallback (IOMeter::refreshTimer);
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (bounds.getPosition());
+        meter.paintEntireComponent (g, false);
     }
 
     // The whole panel at its picture size with every control at a sample setting; LB off.
@@ -295,10 +291,9 @@ namespace
         p.slider (g, Rect (282, 346, 120, 42), 14, 0.0);
         p.button (g, Rect (384, 452, 45, 45), 12, false);
         p.slider (g, Rect (35, 543, 100, 125), 13, 0.5);
+        drawMeter (g, Rect (50, 685, 70, 105), -6.3f, -11.8f);
         p.button (g, Rect (50, 731, 69, 53), 24, true);
         p.button (g, Rect (50, 667, 69, 53), 25, true);
-        drawMeterNumber (g, Rect (50, 685, 70, 105), -6.3f, true);
-        drawMeterNumber (g, Rect (50, 685, 70, 105), -11.8f, false);
         p.button (g, Rect (165, 564, 120, 54), 14, true);
         p.slider (g, Rect (303, 605, 119, 214), 6, 0.6);
         p.slider (g, Rect (162, 623, 155, 192), 2, 0.3);
@@ -414,25 +409,19 @@ namespace
 
         return sheet;
     }
-
-    bool writePng (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
-    }
 }
 
 TEST (ResourcesSnapshot, WritesPanelAndContactSheet)
 {
-    const auto folder = snapshotFolder();
+    snapshot::ScopedDisplayTypeface typeface;
+    const auto folder = snapshot::folder();
     const auto panel = renderPanel (false);
     const auto wide = renderPanel (true);
     const auto sheet = renderContactSheet();
 
     EXPECT_EQ (panel.getWidth(), 480);
     EXPECT_EQ (wide.getWidth(), 1680);
-    EXPECT_TRUE (writePng (panel, folder.getChildFile ("snapshot-panel.png")));
-    EXPECT_TRUE (writePng (wide, folder.getChildFile ("snapshot-panel-wide.png")));
-    EXPECT_TRUE (writePng (sheet, folder.getChildFile ("snapshot-contact-sheet.png")));
+    EXPECT_TRUE (snapshot::writePng (panel, folder.getChildFile ("snapshot-panel.png")));
+    EXPECT_TRUE (snapshot::writePng (wide, folder.getChildFile ("snapshot-panel-wide.png")));
+    EXPECT_TRUE (snapshot::writePng (sheet, folder.getChildFile ("snapshot-contact-sheet.png")));
 }
