@@ -116,6 +116,8 @@ void ComboBoxLAF::drawComboBox (juce::Graphics& g, int width, int height, bool, 
 
 juce::PopupMenu::Options ComboBoxLAF::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
 {
+    // A colour change makes the box replace its label, so the label is read first.
+    const auto itemHeight = label.getHeight();
     box.setColour (juce::ComboBox::backgroundColourId, fillColour);
 
     return juce::PopupMenu::Options()
@@ -124,6 +126,6 @@ juce::PopupMenu::Options ComboBoxLAF::getOptionsForComboBoxPopupMenu (juce::Comb
         .withMinimumWidth (box.getWidth())
         .withMinimumNumColumns (box.getNumItems() / itemsPerPopupColumn + 1)
         .withMaximumNumColumns (maxPopupColumns)
-        .withStandardItemHeight (label.getHeight())
+        .withStandardItemHeight (itemHeight)
         .withPreferredPopupDirection (juce::PopupMenu::Options::PopupDirection::downwards);
 }

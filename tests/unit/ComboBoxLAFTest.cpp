@@ -245,6 +245,8 @@ TEST (ComboBoxLAFTest, PopupOptions)
     {
         PresetCombo combo (c.items, 110, 19);
         combo.box.setSelectedId (juce::jmin (c.items, 5), juce::dontSendNotification);
+        const auto labelHeight = combo.label().getHeight();
+        // The first call gives the box its background colour, and the box replaces its label.
         const auto options = combo.options();
 
         EXPECT_EQ (options.getMinimumNumColumns(), c.minimumColumns) << c.items << " items";
@@ -253,7 +255,7 @@ TEST (ComboBoxLAFTest, PopupOptions)
         EXPECT_EQ (options.getItemThatMustBeVisible(), combo.box.getSelectedId());
         EXPECT_EQ (options.getTargetComponent(), &combo.box);
         EXPECT_EQ (options.getMinimumWidth(), 110);
-        EXPECT_EQ (options.getStandardItemHeight(), combo.label().getHeight());
+        EXPECT_EQ (options.getStandardItemHeight(), labelHeight);
         EXPECT_EQ (options.getPreferredPopupDirection(), juce::PopupMenu::Options::PopupDirection::downwards);
         EXPECT_EQ (combo.box.findColour (juce::ComboBox::backgroundColourId), grey);
     }
