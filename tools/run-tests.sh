@@ -2,10 +2,19 @@
 # Runs every test: the release build (unit, host-level and DAW tests), then the address and
 # undefined-behaviour sanitizer build (clang, with a bounded run of every fuzz target), then the
 # thread-sanitizer build.
-# Each configuration is built first if needed.
+# Each configuration is built first if needed. Tests labelled "display" need an X display: they run
+# one at a time under a virtual X server of their own (xvfb-run), the others as they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+
+# Runs the tests of a build folder; further arguments go to every ctest call.
+run_ctest () {
+    local dir=$1
+    shift
+    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -LE display "$@"
+    xvfb-run -a ctest --test-dir "$dir" --output-on-failure -L display "$@"
+}
 
 configure_and_build () {
     local dir=$1
@@ -16,15 +25,15 @@ configure_and_build () {
 
 echo "== release build"
 configure_and_build build -DCMAKE_BUILD_TYPE=Release
-ctest --test-dir build --output-on-failure --parallel "$jobs"
+run_ctest build
 
 echo "== address and undefined-behaviour sanitizers, with the fuzz targets"
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_COPY_VST3=OFF -DONDREL_SANITIZE=ON -DONDREL_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+    run_ctest build-asan
 
 echo "== thread sanitizer"
 configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_COPY_VST3=OFF -DONDREL_TSAN=ON
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" -L unit
+    run_ctest build-tsan -L unit
