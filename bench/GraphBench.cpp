@@ -17,15 +17,14 @@ constexpr int blockSize = 512;
 void measurementTick (benchmark::State& state, bool hammerOversampled)
 {
     graphtest::PreparedProcessor prepared (rate, blockSize);
-    prepared.set (qd_k735_eq2gain_sldr, 8.0f);
+    prepared.boostLowMidBand();
     if (hammerOversampled)
     {
         prepared.set (qd_k735_hammeractv_btn, 1.0f);
         prepared.set (qd_k735_os_btn, 1.0f);
     }
 
-    auto& processor = prepared.processor;
-    IRGraph graph (processor, [&processor] { return IRGraph::measuredMagnitudes (processor); });
+    IRGraph graph (prepared.processor, prepared.measuredSource());
     graph.setBounds (0, 0, 575, 689);
     graph.measureResponse();
 
@@ -39,8 +38,7 @@ void measurementTick (benchmark::State& state, bool hammerOversampled)
 void GraphCurveRebuild (benchmark::State& state)
 {
     graphtest::PreparedProcessor prepared (rate, blockSize);
-    auto& processor = prepared.processor;
-    IRGraph graph (processor, [&processor] { return IRGraph::measuredMagnitudes (processor); });
+    IRGraph graph (prepared.processor, prepared.measuredSource());
     graph.setBounds (0, 0, 575, 689);
     graph.measureResponse();
 

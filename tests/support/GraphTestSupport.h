@@ -3,7 +3,9 @@
 // Shared by the graph and analyser tests and benchmarks: a prepared processor in a temporary
 // home, test signals in float, and the vertices of a path.
 
+#include "core/Identifiers.h"
 #include "core/PluginProcessor.h"
+#include "gui/IRGraph.h"
 #include "tests/support/TempHome.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -34,6 +36,21 @@ struct PreparedProcessor
     {
         auto* p = processor.getValueTreeState().getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (plain));
+    }
+
+    // The low-mid band as a continuous peak of +8 dB at 500 Hz.
+    void boostLowMidBand()
+    {
+        set (qd_k735_lmbstp_btn, 0.0f);
+        set (qd_k735_eq2freq_sldr, 500.0f);
+        set (qd_k735_lmbtype_sldr, 2.0f);
+        set (qd_k735_eq2gain_sldr, 8.0f);
+    }
+
+    // What the editor gives its graph: the processor's measured magnitudes.
+    IRGraph::MagnitudeSource measuredSource()
+    {
+        return [this] { return IRGraph::measuredMagnitudes (processor); };
     }
 
     // The signal through processBlock in host blocks of the given size.

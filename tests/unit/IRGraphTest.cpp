@@ -151,13 +151,10 @@ TEST_F (GraphAtEditorSize, ReadoutStartsOnlyInsideThePlotAndFollowsADragOutOfIt)
 TEST (IRGraphMeasurement, CurvePeaksAtTheBoostedBandAtTheChainsMeasuredLevel)
 {
     graphtest::PreparedProcessor prepared (48000.0, 512);
-    prepared.set (qd_k735_lmbstp_btn, 0.0f);
-    prepared.set (qd_k735_eq2freq_sldr, 500.0f);
-    prepared.set (qd_k735_lmbtype_sldr, 2.0f);
-    prepared.set (qd_k735_eq2gain_sldr, 8.0f);
+    prepared.boostLowMidBand();
 
     auto& processor = prepared.processor;
-    IRGraph graph (processor, [&processor] { return IRGraph::measuredMagnitudes (processor); });
+    IRGraph graph (processor, prepared.measuredSource());
     graph.setBounds (0, 0, 575, 689);
     graph.setSampleRate (48000.0);
     graph.setGainRange (-12.0f, 12.0f);
@@ -209,7 +206,7 @@ TEST (IRGraphMeasurement, NeverWaitsForAPreparationAndKeepsTheCurveMeanwhile)
 
     graphtest::PreparedProcessor prepared;
     auto& processor = prepared.processor;
-    IRGraph graph (processor, [&processor] { return IRGraph::measuredMagnitudes (processor); });
+    IRGraph graph (processor, prepared.measuredSource());
     graph.setBounds (0, 0, 575, 689);
     ASSERT_TRUE (graph.measureResponse());
     graph.updatePath();
@@ -267,10 +264,7 @@ TEST (IRGraphPicture, WritesTheGraphWithABoostedBandAndBothSpectraOfNoise)
 {
     const DisplayTypefaceAsDefault typeface;
     graphtest::PreparedProcessor prepared (48000.0, 512);
-    prepared.set (qd_k735_lmbstp_btn, 0.0f);
-    prepared.set (qd_k735_eq2freq_sldr, 500.0f);
-    prepared.set (qd_k735_lmbtype_sldr, 2.0f);
-    prepared.set (qd_k735_eq2gain_sldr, 8.0f);
+    prepared.boostLowMidBand();
     auto& processor = prepared.processor;
 
     // Noise in, the equalised noise out.
@@ -280,7 +274,7 @@ TEST (IRGraphPicture, WritesTheGraphWithABoostedBandAndBothSpectraOfNoise)
     for (const int scale : { 1, 2 })
     {
         SCOPED_TRACE (scale);
-        IRGraph graph (processor, [&processor] { return IRGraph::measuredMagnitudes (processor); });
+        IRGraph graph (processor, prepared.measuredSource());
         graph.setBounds (240 * scale, 0, 575 * scale, 689 * scale);
         graph.setSampleRate (48000.0);
         graph.setGainRange (-12.0f, 12.0f);

@@ -337,7 +337,7 @@ TEST_F (AnalyserOnProcessor, OpenEditorsGraphAndAnalyserStaySmallAfterAFullQueue
     if (before == 0)
         GTEST_SKIP() << "no heap figures under this allocator";
 
-    auto graph = std::make_unique<IRGraph> (processor, [&processor] { return IRGraph::measuredMagnitudes (processor); });
+    auto graph = std::make_unique<IRGraph> (processor, prepared.measuredSource());
     graph->setBounds (0, 0, 1150, 1378);
     graph->setSpectrumHidden (false);
     graph->getAnalyser().timerCallback();
