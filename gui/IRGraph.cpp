@@ -136,9 +136,16 @@ void IRGraph::paint (juce::Graphics& g)
 
     if (! hasExtent)
     {
-        g.setFont (juce::Font (0.1f * h));
+        // A tenth of the height, made smaller where the line would be wider than the plot.
+        const juce::String waiting ("Waiting for input signal...");
+        juce::Font font (0.1f * h);
+        const auto textWidth = font.getStringWidthFloat (waiting);
+        if (textWidth > plot.getWidth() && textWidth > 0.0f)
+            font.setHeight (font.getHeight() * plot.getWidth() / textWidth);
+
+        g.setFont (font);
         g.setColour (juce::Colours::white);
-        g.drawText ("Waiting for input signal...", getLocalBounds(), juce::Justification::centred, false);
+        g.drawText (waiting, getLocalBounds(), juce::Justification::centred, false);
     }
 }
 

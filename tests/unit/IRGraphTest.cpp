@@ -318,3 +318,21 @@ TEST (IRGraphPicture, WritesTheGraphWithABoostedBandAndBothSpectraOfNoise)
         EXPECT_TRUE (writePng (editor, folder.getChildFile ("graph-in-editor" + suffix + ".png")));
     }
 }
+
+TEST (IRGraphPicture, WritesTheGraphWaitingForItsFirstPreparation)
+{
+    const DisplayTypefaceAsDefault typeface;
+    TempHome home;
+    PluginProcessor unprepared;
+    IRGraph graph (unprepared, [&unprepared] { return IRGraph::measuredMagnitudes (unprepared); });
+    graph.setBounds (0, 0, 575, 689);
+    graph.updatePath();
+
+    juce::Image image (juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        graph.paintEntireComponent (g, false);
+    }
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    EXPECT_TRUE (writePng (image, folder.getChildFile ("graph-waiting.png")));
+}
