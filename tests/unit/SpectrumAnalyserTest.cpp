@@ -330,23 +330,41 @@ TEST_F (AnalyserOnProcessor, SilenceLiesBelowTheBottomEdge)
 TEST_F (AnalyserOnProcessor, OpenEditorsGraphAndAnalyserStaySmallAfterAFullQueue)
 {
     auto& processor = prepared.processor;
-    prepared.play (graphtest::noise (2, 1001 * 512, 5, 0.5f), 512);
-    ASSERT_EQ (processor.inputFifo.getNumReady(), 999);
-
-    const auto before = heapInUse();
-    if (before == 0)
+    if (heapInUse() == 0)
         GTEST_SKIP() << "no heap figures under this allocator";
 
-    auto graph = std::make_unique<IRGraph> (processor, prepared.measuredSource());
-    graph->setBounds (0, 0, 1150, 1378);
-    graph->setSpectrumHidden (false);
-    graph->getAnalyser().timerCallback();
-    graph->measureResponse();
-    graph->updatePath();
-    const auto image = paintOf (*graph);
-    const auto used = (double) (heapInUse() - before) - (double) image.getWidth() * image.getHeight() * 4.0;
+    // Heap kept by what the editor makes, after a first tick that drains full queues.
+    const auto keptBy = [&] (auto&& make)
+    {
+        prepared.play (graphtest::noise (2, 1001 * 512, 5, 0.5f), 512);
+        EXPECT_EQ (processor.inputFifo.getNumReady(), 999);
+        const auto before = heapInUse();
+        const auto kept = make();
+        EXPECT_EQ (processor.inputFifo.getNumReady(), 0);
+        return (double) heapInUse() - (double) before;
+    };
 
-    std::cout << "[ figure ] graph and analyser of one editor: " << juce::String (used / 1.0e6, 2) << " MB" << std::endl;
-    EXPECT_EQ (processor.inputFifo.getNumReady(), 0);
-    EXPECT_LT (used, 20.0e6);
+    const auto analyserBytes = keptBy ([&]
+                                       {
+                                           auto component = std::make_unique<ResponseCurveComponent> (processor);
+                                           component->setBounds (0, 0, 977, 965);
+                                           component->setSpectrumHidden (false);
+                                           component->timerCallback();
+                                           return component;
+                                       });
+    const auto graphBytes = keptBy ([&]
+                                    {
+                                        auto graph = std::make_unique<IRGraph> (processor, prepared.measuredSource());
+                                        graph->setBounds (0, 0, 1150, 1378);
+                                        graph->setSpectrumHidden (false);
+                                        graph->getAnalyser().timerCallback();
+                                        graph->measureResponse();
+                                        graph->updatePath();
+                                        return graph;
+                                    });
+
+    std::cout << "[ figure ] analyser " << juce::String (analyserBytes / 1.0e6, 2) << " MB, graph with its analyser "
+              << juce::String (graphBytes / 1.0e6, 2) << " MB" << std::endl;
+    EXPECT_LT (analyserBytes, 20.0e6);
+    EXPECT_LT (graphBytes, 20.0e6);
 }
