@@ -18,8 +18,20 @@ VersionWindowGui::BuildTexts VersionWindowGui::BuildTexts::ofThisBuild()
     return { juce::String::fromUTF8 (ONDREL_RIGHTS_HOLDER), juce::String::fromUTF8 (ONDREL_WEB_ADDRESS) };
 }
 
+namespace
+{
+// The site's address as the link's text; without an address, the vendor's name.
+juce::String linkText (const juce::String& webAddress)
+{
+    return webAddress.isEmpty() ? juce::String (PluginIdentity::vendor) : juce::URL (webAddress).getDomain();
+}
+} // namespace
+
+// The link is given its address at construction: JUCE's URL assignment copies an empty
+// MemoryBlock through memcpy with null pointers.
 VersionWindowGui::VersionWindowGui (PluginProcessor& processorToUse, const BuildTexts& texts)
     : juce::AudioProcessorEditor (processorToUse),
+      link (linkText (texts.webAddress), juce::URL (texts.webAddress)),
       version (PluginIdentity::version),
       buildDate (__DATE__),
       buildYear (buildDate.getLastCharacters (4)),
@@ -28,17 +40,6 @@ VersionWindowGui::VersionWindowGui (PluginProcessor& processorToUse, const Build
       rightsHolder (texts.rightsHolder.isNotEmpty() ? texts.rightsHolder : juce::String (PluginIdentity::vendor))
 {
     setSize (480, 250);
-
-    if (texts.webAddress.isNotEmpty())
-    {
-        const juce::URL address (texts.webAddress);
-        link.setURL (address);
-        link.setButtonText (address.getDomain());
-    }
-    else
-    {
-        link.setButtonText (PluginIdentity::vendor);
-    }
     addAndMakeVisible (link);
 }
 
@@ -86,13 +87,20 @@ void VersionWindowGui::closeUnlessOverLink()
 
 juce::Image VersionWindowGui::blurredSnapshotOf (juce::Component& editor)
 {
+    constexpr int kernelSize = 7, margin = kernelSize / 2;
     const auto snapshot = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-    auto blurred = snapshot.createCopy();
+    const auto area = snapshot.getBounds().translated (margin, margin);
 
-    juce::ImageConvolutionKernel kernel (7);
+    // The kernel leaves out what lies beyond the image, which a transparent margin does as well;
+    // with the margin it never forms a pixel pointer outside the source image.
+    juce::Image source (juce::Image::ARGB, snapshot.getWidth() + 2 * margin, snapshot.getHeight() + 2 * margin, true);
+    juce::Graphics (source).drawImageAt (snapshot, margin, margin);
+    juce::Image blurred (juce::Image::ARGB, source.getWidth(), source.getHeight(), true);
+
+    juce::ImageConvolutionKernel kernel (kernelSize);
     kernel.createGaussianBlur (3.0f);
-    kernel.applyToImage (blurred, snapshot, snapshot.getBounds());
-    return blurred;
+    kernel.applyToImage (blurred, source, area);
+    return blurred.getClippedImage (area).createCopy();
 }
 
 void VersionWindowGui::Link::clicked()

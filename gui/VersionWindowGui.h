@@ -36,6 +36,9 @@ public:
     // Opens its address through the DocumentOpener; without an address it opens nothing.
     class Link : public juce::HyperlinkButton
     {
+    public:
+        using juce::HyperlinkButton::HyperlinkButton;
+
     protected:
         void clicked() override;
     };

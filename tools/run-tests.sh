@@ -7,6 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
+# Tests labelled display open real windows; they run under a virtual X server large enough for
+# the editor at twice its design size.
+run_tests () {
+    local dir=$1
+    shift
+    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -LE display "$@"
+    xvfb-run -a -s "-screen 0 3840x2160x24" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -L display "$@"
+}
+
 configure_and_build () {
     local dir=$1
     shift
@@ -16,13 +25,13 @@ configure_and_build () {
 
 echo "== release build"
 configure_and_build build -DCMAKE_BUILD_TYPE=Release
-ctest --test-dir build --output-on-failure --parallel "$jobs"
+run_tests build
 
 echo "== address and undefined-behaviour sanitizers, with the fuzz targets"
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_COPY_VST3=OFF -DONDREL_SANITIZE=ON -DONDREL_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+    run_tests build-asan
 
 echo "== thread sanitizer"
 configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_COPY_VST3=OFF -DONDREL_TSAN=ON

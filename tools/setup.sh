@@ -10,6 +10,7 @@ packages=(
     libxcursor-dev libasound2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-roboto-unhinted
+    xvfb xauth xdotool imagemagick
     ardour
 )
 
