@@ -124,8 +124,8 @@ bool writePresetFile (const juce::File& target, const juce::MemoryBlock& data)
     if (data.isEmpty())
         return false;
 
-    // Named as File::replaceWithData names it: "." + name + "_temp" + hex + extension, so that a
-    // copy left by a crash matches the preset pattern and the next scan removes it.
+    // Named as File::replaceWithData names it: "." + name + "_temp" + hex + extension, so that no
+    // scan lists it and a copy left by a crash is removed by a cleaning scan once it is stale.
     juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out (temp.getFile());

@@ -49,9 +49,7 @@ inline std::vector<std::pair<juce::String, juce::MemoryBlock>> damagedPresetCont
     juce::MemoryOutputStream cut;
     cut.write ("VC2!\x2d\0\0\0<K735><EXTRA id=\"qd_k735_presetname\" value=\"\xc3", 53);
     const auto whole = [] (const juce::String& text) { return rawBlob ("VC2!", (juce::uint32) text.getNumBytesAsUTF8(), text); };
-    juce::String deep;
-    for (int i = 0; i < 100000; ++i)
-        deep << "<K735>";
+    const auto deep = juce::String::repeatedString ("<K735>", 100000);
 
     return {
         { "Empty", {} },
