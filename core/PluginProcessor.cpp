@@ -302,7 +302,8 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void PluginProcessor::parameterChanged (const juce::String& parameterID, float)
 {
-    if (modifiedMarkTimerRunning.load())
+    // The main panel flips "Dump Info" only to make the host notice a change: no edit.
+    if (modifiedMarkTimerRunning.load() && parameterID != qd_k735_infodump_btn)
         presetModified = true;
 
     forwardToChains (parameterID);

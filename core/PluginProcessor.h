@@ -62,6 +62,9 @@ public:
     void setExtraValue (const juce::var& value, const juce::String& key, const juce::String& type);
     juce::var getExtraValue (const juce::String& key, const juce::String& type) const;
 
+    // Every read and change of the state tree is made under this lock.
+    juce::CriticalSection& getStateLock() const noexcept { return stateLock; }
+
     juce::UndoManager& getUndoManager() { return undoManager; }
     juce::AudioProcessorValueTreeState& getValueTreeState() { return valueTreeState; }
 
