@@ -204,8 +204,9 @@ namespace
             hpMarks.push_back ({ 1.0f - (float) i / 12.0f, i == 12 ? "" : hp[i], true });
         curveScale (g, hpTrack, true, hpMarks, -15.0f, scaleFont (8.0f));
 
-        // The on switches cover the top ends of both curves: their labels sit just inside.
-        drawTextCentred (g, lp[8], lpTrack.at (0.0f).translated (-8.0f, 18.0f), scaleFont (8.5f), colours::print.withAlpha (0.92f));
+        // The on switches cover the top ends of both curves: their labels sit beside the ends,
+        // clear of the handle at the neighbouring position.
+        drawTextCentred (g, lp[8], lpTrack.at (0.0f).translated (20.0f, 3.0f), scaleFont (8.5f), colours::print.withAlpha (0.92f));
         drawTextCentred (g, hp[12], hpTrack.at (0.0f).translated (15.0f, 7.0f), scaleFont (8.0f), colours::print.withAlpha (0.92f));
 
         drawTextCentred (g, "LPF", { L::lpOn.getX() - 20.0f, L::lpOn.getCentreY() }, labelFont (10.0f), colours::print);
