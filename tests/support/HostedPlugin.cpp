@@ -4,6 +4,12 @@
 
 namespace HostedPlugin
 {
+juce::String builtBundle()
+{
+    // The binary sits in <bundle>/Contents/<architecture>/.
+    return juce::File (ONDREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+}
+
 juce::PluginDescription describeVst3 (const juce::String& bundlePath)
 {
     juce::VST3PluginFormat format;
