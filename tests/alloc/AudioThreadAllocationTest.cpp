@@ -80,22 +80,12 @@ void automate (juce::AudioProcessor& p, int block)
     }
 }
 
-juce::AudioBuffer<float> noise (int channels, int samples)
-{
-    juce::AudioBuffer<float> b (channels, samples);
-    juce::Random random (3);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < samples; ++i)
-            b.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
-    return b;
-}
-
 // Runs numBlocks blocks through process, counting only what happens inside each call.
 ThreadAllocations::Counts countWhileProcessing (int channels,
                                                 const std::function<void (juce::AudioBuffer<float>&, juce::MidiBuffer&)>& process,
                                                 const std::function<void (int)>& betweenBlocks)
 {
-    const auto input = noise (channels, blockSize);
+    const auto input = HostedPlugin::noise (channels, blockSize, 3);
     juce::AudioBuffer<float> buffer (channels, blockSize);
     juce::MidiBuffer midi;
     midi.ensureSize (256);

@@ -29,16 +29,6 @@ std::unique_ptr<juce::AudioPluginInstance> bypassedAndOversampled()
     return plugin;
 }
 
-juce::AudioBuffer<float> noise (int samples)
-{
-    juce::AudioBuffer<float> b (2, samples);
-    juce::Random random (11);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < samples; ++i)
-            b.setSample (ch, i, random.nextFloat() - 0.5f);
-    return b;
-}
-
 bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
@@ -90,7 +80,7 @@ juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int offs
 TEST (Vst3LongCall, ProcessedAsCallsOfTheAnnouncedSize)
 {
     TempHome home;
-    const auto input = noise (3 * announced);
+    const auto input = HostedPlugin::noise (2, 3 * announced, 11);
 
     const int offsets[] = { 0, 100, announced + 100, 3 * announced - 1, 5 * announced };
     std::vector<juce::AudioBuffer<float>> outputs;

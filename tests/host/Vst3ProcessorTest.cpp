@@ -5,7 +5,7 @@
 
 namespace
 {
-const juce::String bundle = juce::File (ONDREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+const juce::String bundle = HostedPlugin::builtBundle();
 
 struct Range
 {
@@ -56,16 +56,6 @@ void setPlain (juce::AudioPluginInstance& p, int index, float plain)
     param (p, index).setValueNotifyingHost (r.toNormalised (plain));
 }
 
-juce::AudioBuffer<float> noise (int channels, int samples, int seed)
-{
-    juce::AudioBuffer<float> b (channels, samples);
-    juce::Random random (seed);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < samples; ++i)
-            b.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
-    return b;
-}
-
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& p, const juce::AudioBuffer<float>& input, int blockSize)
 {
     auto out = input;
@@ -85,7 +75,7 @@ void pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runD
 template <typename Predicate>
 int waitForLatency (juce::AudioPluginInstance& p, Predicate predicate)
 {
-    const auto input = noise (2, 512, 1);
+    const auto input = HostedPlugin::noise (2, 512, 1);
     for (int tick = 0; tick < 20 && ! predicate (p.getLatencySamples()); ++tick)
     {
         render (p, input, 512);
@@ -214,7 +204,7 @@ TEST_F (Vst3Processor, BlocksLongerThanAnnouncedGiveTheSameOutput)
     const auto latency = waitForLatency (*plugin, [] (int l) { return l > 0; });
     ASSERT_GT (latency, 0);
 
-    const auto input = noise (2, 8 * 3 * announced + 123, 5);
+    const auto input = HostedPlugin::noise (2, 8 * 3 * announced + 123, 5);
     for (const auto blockSize : { announced, announced * 3 / 2, announced * 3 })
     {
         SCOPED_TRACE (blockSize);
@@ -255,7 +245,7 @@ TEST_F (Vst3Processor, StateRestoredIntoAFreshInstance)
     // outputs agree closely rather than bit for bit.
     plugin->prepareToPlay (44100.0, 512);
     restored->prepareToPlay (44100.0, 512);
-    const auto input = noise (2, 44100, 7);
+    const auto input = HostedPlugin::noise (2, 44100, 7);
     const auto a = render (*plugin, input, 512);
     const auto b = render (*restored, input, 512);
     double difference = 0, level = 0;

@@ -28,4 +28,14 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::String& bundleP
     EXPECT_NE (instance, nullptr) << error;
     return instance;
 }
+
+juce::AudioBuffer<float> noise (int channels, int samples, int seed)
+{
+    juce::AudioBuffer<float> b (channels, samples);
+    juce::Random random (seed);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            b.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+    return b;
+}
 } // namespace HostedPlugin

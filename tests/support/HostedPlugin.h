@@ -9,4 +9,7 @@ namespace HostedPlugin
 juce::String builtBundle();
 juce::PluginDescription describeVst3 (const juce::String& bundlePath);
 std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::String& bundlePath, double sampleRate, int blockSize);
+
+// White noise of peak 0.5, the same for the same seed.
+juce::AudioBuffer<float> noise (int channels, int samples, int seed);
 } // namespace HostedPlugin
