@@ -8,7 +8,6 @@
 #include <link.h>
 #include <execinfo.h>
 #include <new>
-#include <unistd.h>
 
 // The sanitizers bring allocators of their own; there only operator new and delete are replaced,
 // and they allocate through the sanitizer's malloc.
@@ -120,14 +119,8 @@ void* allocate (size_t size, std::align_val_t alignment)
     noteAllocation();
     const auto a = std::max (sizeof (void*), static_cast<size_t> (alignment));
     void* p = nullptr;
-   #if ONDREL_SANITIZED
     if (posix_memalign (&p, a, size == 0 ? 1 : size) == 0)
         return p;
-   #else
-    // Rounded up to a multiple of the alignment, as aligned_alloc wants; freed by rawFree.
-    if ((p = aligned_alloc (a, (size + a - 1) / a * a)) != nullptr)
-        return p;
-   #endif
     throw std::bad_alloc();
 }
 
