@@ -208,7 +208,8 @@ private:
         int digits = 0;
         for (; *p != ';'; ++p)
         {
-            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (*p) : (*p >= '0' && *p <= '9' ? (int) (*p - '0') : -1);
+            const auto c = *p;
+            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (c) : (c >= '0' && c <= '9' ? (int) (c - '0') : -1);
             if (digit < 0 || ++digits > (hex ? 8 : 12))
                 return false;
             code = code * (hex ? 16 : 10) + digit;
