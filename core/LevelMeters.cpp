@@ -65,7 +65,7 @@ void LevelMeters::updateHoldMeter (int meter, const juce::AudioBuffer<double>& b
         return;
 
     const double level = channel >= numChannels.load() ? (double) meterFloor : levelInDecibels (buffer, channel, mode);
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = clock();
     auto& released = channel == left ? holdReleasedLeft : holdReleasedRight;
     auto& m = meters[(size_t) meter];
 
@@ -163,7 +163,7 @@ int LevelMeters::takeHoldRestart (int side)
         return -1;
 
     const auto maximumTime = holdMaximumTime[(size_t) side].load();
-    const auto elapsed = juce::jmax ((juce::int32) 0, (juce::int32) (juce::Time::getMillisecondCounter() - maximumTime));
+    const auto elapsed = juce::jmax ((juce::int32) 0, (juce::int32) (clock() - maximumTime));
     return juce::jmax (1, holdMs - (int) juce::jmin (elapsed, (juce::int32) holdMs));
 }
 

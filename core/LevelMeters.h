@@ -42,6 +42,11 @@ public:
 
     LevelMeters();
 
+    // The millisecond clock that times the holds; juce::Time::getMillisecondCounter unless a test
+    // sets another before the meters are used.
+    using Clock = juce::uint32 (*)() noexcept;
+    void setClock (Clock newClock) noexcept { clock = newClock; }
+
     // Sets every ramp length for the sample rate and puts every meter at meterFloor.
     void resetMeters (double sampleRate);
 
@@ -93,6 +98,7 @@ private:
     std::array<std::atomic<bool>, 2> holdRestartPending;
     std::array<std::atomic<juce::uint32>, 2> holdMaximumTime;
 
+    Clock clock = &juce::Time::getMillisecondCounter;
     std::atomic<int> numChannels { 2 };
     std::atomic<int> advanceSteps { 0 };
 

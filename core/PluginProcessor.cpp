@@ -2,14 +2,13 @@
 
 #include "core/Identifiers.h"
 #include "core/ParameterLayout.h"
+#include "core/StateBlob.h"
 #include "plugin/PluginIdentity.h"
 #include "presets/PresetFiles.h"
 #include "presets/StartupPresetLoad.h"
 
 namespace
 {
-constexpr juce::uint32 blobMagic = 0x21324356; // "VC2!"
-
 // Entries that would reach a parameter wrongly are dropped, so that the parameter keeps its
 // current value: a stored value that is no finite number (it would reach the signal chain as NaN),
 // and a child of another type that carries a parameter's identifier (the parameter tree binds
@@ -25,22 +24,6 @@ void dropUnusableParameterEntries (juce::ValueTree& state, const juce::StringArr
         if (! child.hasType ("PARAM") || ! std::isfinite ((float) child.getProperty ("value").toString().getDoubleValue()))
             state.removeChild (i, nullptr);
     }
-}
-
-// A document with an attribute given twice in one element is not well-formed XML; JUCE's parser
-// keeps both, and a value tree built from it holds two values under one name.
-bool hasRepeatedAttribute (const juce::XmlElement& element)
-{
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        for (int j = i + 1; j < element.getNumAttributes(); ++j)
-            if (element.getAttributeName (i) == element.getAttributeName (j))
-                return true;
-
-    for (auto* child : element.getChildIterator())
-        if (hasRepeatedAttribute (*child))
-            return true;
-
-    return false;
 }
 } // namespace
 
@@ -98,8 +81,9 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
         inputFifo.prepare (maximumExpectedSamplesPerBlock);
         outputFifo.prepare (maximumExpectedSamplesPerBlock);
 
+        // Straight to the chains: a re-preparation is no change to the preset.
         for (const auto& id : parameterIds)
-            parameterChanged (id, valueTreeState.getRawParameterValue (id)->load());
+            forwardToChains (id);
 
         iirSubProcessor.setProcessingSuspended (false);
     }
@@ -242,23 +226,8 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != blobMagic)
-        return;
-
-    const auto textBytes = (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (textBytes == 0)
-        return;
-
-    // Text that is no valid UTF-8 is no XML document either, and JUCE's parser would read past the
-    // end of a truncated multi-byte character.
-    const auto* textStart = static_cast<const char*> (data) + 8;
-    const auto textLength = (int) juce::jmin (textBytes, (size_t) sizeInBytes - 8);
-    if (! juce::CharPointer_UTF8::isValidString (textStart, textLength))
-        return;
-
-    const auto text = juce::String::fromUTF8 (textStart, textLength);
-    const auto xml = juce::parseXML (text);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType) || hasRepeatedAttribute (*xml))
+    const auto xml = parseStateBlob (data, (size_t) juce::jmax (0, sizeInBytes));
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType))
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);
@@ -333,10 +302,22 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void PluginProcessor::parameterChanged (const juce::String& parameterID, float)
 {
-    if (isTimerRunning (0))
+    if (modifiedMarkTimerRunning.load())
         presetModified = true;
 
     forwardToChains (parameterID);
+}
+
+void PluginProcessor::startModifiedMarkTimer()
+{
+    modifiedMarkTimerRunning.store (true);
+    startTimer (0, 1000);
+}
+
+void PluginProcessor::stopModifiedMarkTimer()
+{
+    stopTimer (0);
+    modifiedMarkTimerRunning.store (false);
 }
 
 void PluginProcessor::forwardToChains (const juce::String& parameterID)

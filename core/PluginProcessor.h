@@ -51,6 +51,13 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback (int timerID) override;
 
+    // Timer 0 (every 1000 ms) stores the modified mark of the current preset; while it runs,
+    // parameter changes raise presetModified. Message thread. Start and stop it only through
+    // these, so that parameterChanged, on any thread, asks a flag instead of the timer list.
+    void startModifiedMarkTimer();
+    void stopModifiedMarkTimer();
+    bool isModifiedMarkTimerRunning() const noexcept { return modifiedMarkTimerRunning.load(); }
+
     // Values kept in the state that are not parameters. An absent entry reads "Invalid Tree!!".
     void setExtraValue (const juce::var& value, const juce::String& key, const juce::String& type);
     juce::var getExtraValue (const juce::String& key, const juce::String& type) const;
@@ -117,6 +124,7 @@ private:
     int workChannels = 0, workSamples = 0;
 
     int reportedLatency = 0;
+    std::atomic<bool> modifiedMarkTimerRunning { false };
     // Every read and change of the state tree is made under this lock.
     mutable juce::CriticalSection stateLock;
 

@@ -27,13 +27,19 @@ juce::File getPresetFolder()
     return PlatformShell::getCommonDocumentsFolder().getChildFile (presetFolderPath());
 }
 
-PresetList listPresetFiles (const juce::File& folder)
+PresetList listPresetFiles (const juce::File& folder, FolderScan scan)
 {
-    for (const auto& file : scanPresetFiles (folder))
-        if (fileNameOf (file.getFullPathName()).startsWithChar ('.'))
-            file.deleteFile();
+    const auto staleBefore = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (staleTemporaryFileAgeSeconds);
 
-    return scanPresetFiles (folder);
+    PresetList list;
+    for (const auto& file : scanPresetFiles (folder))
+    {
+        if (! fileNameOf (file.getFullPathName()).startsWithChar ('.'))
+            list.add (file);
+        else if (scan == FolderScan::removeStaleTemporaryFiles && file.getLastModificationTime() < staleBefore)
+            file.deleteFile();
+    }
+    return list;
 }
 
 PresetList ensureDefaultPreset (PluginProcessor& processor, PresetList list)
@@ -44,14 +50,12 @@ PresetList ensureDefaultPreset (PluginProcessor& processor, PresetList list)
 
     const auto target = PlatformShell::getCommonDocumentsFolder()
                             .getChildFile (presetFolderPath() + "/Default" + presetExtension);
-    target.create();
 
     juce::MemoryBlock state;
     processor.getStateInformation (state);
 
-    if (state.isEmpty())
-        target.deleteFile();
-    else
+    // Never an empty file first: a Default that exists is used as it stands at every later start.
+    if (target.getParentDirectory().createDirectory())
         writePresetFile (target, state);
 
     list.add (target);
@@ -120,8 +124,8 @@ bool writePresetFile (const juce::File& target, const juce::MemoryBlock& data)
     if (data.isEmpty())
         return false;
 
-    // Named as File::replaceWithData names it: "." + name + "_temp" + hex + extension, so that a
-    // copy left by a crash matches the preset pattern and the next scan removes it.
+    // Named as File::replaceWithData names it: "." + name + "_temp" + hex + extension, so that no
+    // scan lists it and a copy left by a crash is removed by a cleaning scan once it is stale.
     juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out (temp.getFile());

@@ -13,12 +13,26 @@ using PresetList = juce::Array<juce::File>;
 // The shared documents folder joined with "Ostrelka/<product>/Presets". Nothing is created.
 juce::File getPresetFolder();
 
-// Deletes the leftover temporary files of the preset pattern (names beginning with "."), then
-// lists the preset files directly inside the folder, in the order the directory scan gives.
-PresetList listPresetFiles (const juce::File& folder);
+// A file of the preset pattern whose name begins with "." is a temporary file: another instance
+// may be writing it at this moment, or a crash left it behind.
+enum class FolderScan
+{
+    // Deletes nothing: listing for a load, reading a setting.
+    readOnly,
+    // Also deletes the temporary files older than staleTemporaryFileAgeSeconds, which no save in
+    // flight can be: the scans of the operations that write preset files.
+    removeStaleTemporaryFiles
+};
+
+constexpr int staleTemporaryFileAgeSeconds = 60;
+
+// Lists the preset files directly inside the folder, in the order the directory scan gives.
+// Temporary files are never listed.
+PresetList listPresetFiles (const juce::File& folder, FolderScan scan);
 
 // When no entry is the Default preset file, creates it from the processor's current state and
-// appends it.
+// appends it. The file is written whole or not at all (writePresetFile); the entry is appended
+// either way.
 PresetList ensureDefaultPreset (PluginProcessor& processor, PresetList list);
 
 // The first Default preset file exchanges places with entry 0.

@@ -2,6 +2,7 @@
 
 #include "core/Identifiers.h"
 #include "core/PluginProcessor.h"
+#include "core/StateBlob.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,16 +23,11 @@ juce::String firstAttributeValue (const juce::XmlElement& element)
     return element.getNumAttributes() > 0 ? element.getAttributeValue (0) : juce::String();
 }
 
-std::unique_ptr<juce::XmlElement> parsePreset (const juce::MemoryBlock& bytes)
-{
-    return juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
-}
-
 std::unique_ptr<juce::XmlElement> readPreset (const juce::File& file, juce::MemoryBlock& bytes)
 {
     if (! file.loadFileAsData (bytes))
         return {};
-    return parsePreset (bytes);
+    return parseStateBlob (bytes);
 }
 
 juce::MemoryBlock serialise (const juce::XmlElement& document)
@@ -118,7 +114,7 @@ PresetList rewritePresetNames (const PresetList& list)
 // Missing entries are appended with the given size as well, whatever the design width.
 void storeDefaultEditorSize (PluginProcessor& processor, float width, float height, float /*designWidth*/)
 {
-    const auto list = listPresetFiles (processor.presetFolder);
+    const auto list = listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles);
 
     for (const auto& file : list)
     {
@@ -164,7 +160,7 @@ void storeDefaultEditorSize (PluginProcessor& processor, float width, float heig
 
 juce::var getGlobalSetting (PluginProcessor& processor, const juce::String& key, const juce::String& type)
 {
-    const auto list = moveDefaultPresetFirst (listPresetFiles (processor.presetFolder));
+    const auto list = moveDefaultPresetFirst (listPresetFiles (processor.presetFolder, FolderScan::readOnly));
     if (list.isEmpty())
         return invalidSetting;
 
@@ -184,7 +180,7 @@ void setGlobalSetting (PluginProcessor& processor, const juce::var& value, const
 {
     const auto text = value.toString();
 
-    for (const auto& file : listPresetFiles (processor.presetFolder))
+    for (const auto& file : listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles))
     {
         rewritePresetFile (file, [&] (juce::XmlElement& root) {
             bool hasType = false, hasKey = false;

@@ -17,7 +17,7 @@ using PresetEdit = std::function<void (juce::XmlElement& root)>;
 
 // Reads and parses one preset file, applies the edit when the root tag is the state type, and
 // writes the result back only when its bytes differ from the file's. A file that cannot be read
-// or parsed is left alone. True when the file was written.
+// or that parseStateBlob refuses is left alone. True when the file was written.
 bool rewritePresetFile (const juce::File& file, const PresetEdit& edit);
 
 // Sets every existing "qd_k735_presetindex" entry of each file to the file's list position.

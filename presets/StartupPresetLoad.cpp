@@ -7,7 +7,7 @@
 
 void loadStartupPreset (PluginProcessor& processor)
 {
-    auto list = listPresetFiles (processor.presetFolder);
+    auto list = listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles);
     list = ensureDefaultPreset (processor, list);
     list = moveDefaultPresetFirst (list);
     list = sortPresetFiles (list);

@@ -281,21 +281,28 @@ TEST_F (LevelMetersTest, ASteadySignalDipsForOneTickAfterEachRelease)
 
 TEST_F (LevelMetersTest, HoldRestartIsHandedOverOncePerMaximum)
 {
+    static juce::uint32 now = 5000;
+    meters.setClock ([]() noexcept { return now; });
+
     EXPECT_EQ (meters.takeHoldRestart (LevelMeters::left), -1);
     EXPECT_EQ (meters.takeHoldRestart (LevelMeters::right), -1);
     EXPECT_EQ (meters.takeHoldRestart (2), -1);
 
     feed (stereo (1.0, 0.0));
-    const auto interval = meters.takeHoldRestart (LevelMeters::left);
-    EXPECT_GT (interval, 0);
-    EXPECT_LE (interval, 1000);
+    EXPECT_EQ (meters.takeHoldRestart (LevelMeters::left), 1000) << "collected at once: the whole second";
     EXPECT_EQ (meters.takeHoldRestart (LevelMeters::left), -1);
     EXPECT_EQ (meters.takeHoldRestart (LevelMeters::right), -1);
 
-    // Collected late, the restart leaves only what remains of the 1000 ms.
-    feed (stereo (1.0, 0.5));
-    juce::Thread::sleep (60);
-    EXPECT_LE (meters.takeHoldRestart (LevelMeters::right), 941);
+    // Collected late, the restart leaves only what remains of the 1000 ms after the maximum.
+    const std::pair<juce::uint32, int> cases[] = { { 60, 940 }, { 999, 1 }, { 1000, 1 }, { 5000, 1 } };
+    for (const auto& [late, interval] : cases)
+    {
+        meters.resetMeters (44100.0);
+        feed (stereo (1.0, 0.5));
+        now += late;
+        EXPECT_EQ (meters.takeHoldRestart (LevelMeters::right), interval) << late << " ms late";
+        EXPECT_EQ (meters.takeHoldRestart (LevelMeters::left), interval) << late << " ms late";
+    }
 }
 
 TEST_F (LevelMetersTest, AHoldTimerFiringBeforeThePendingRestartDoesNotRelease)

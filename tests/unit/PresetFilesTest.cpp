@@ -1,5 +1,9 @@
 #include "presets/PresetFiles.h"
+#include "presets/PresetRewriting.h"
+#include "presets/StartupPresetLoad.h"
 #include "tests/unit/PresetFixture.h"
+
+#include <functional>
 
 using namespace presetfixture;
 
@@ -45,7 +49,7 @@ TEST_F (PresetFiles, FolderLiesUnderTheDocumentsFolderAndIsNotCreated)
 
 TEST_F (PresetFiles, FirstRunCreatesTheFoldersAndDefaultFromTheProcessorState)
 {
-    const auto list = ensureDefaultPreset (*processor, listPresetFiles (folder));
+    const auto list = ensureDefaultPreset (*processor, listPresetFiles (folder, FolderScan::removeStaleTemporaryFiles));
 
     ASSERT_EQ (list.size(), 1);
     EXPECT_EQ (list[0], folder.getChildFile ("Default.K735Preset"));
@@ -58,7 +62,7 @@ TEST_F (PresetFiles, FirstRunCreatesTheFoldersAndDefaultFromTheProcessorState)
 
     // Found the next time: nothing is added or rewritten.
     const Snapshot before (list[0]);
-    EXPECT_EQ (ensureDefaultPreset (*processor, listPresetFiles (folder)), list);
+    EXPECT_EQ (ensureDefaultPreset (*processor, listPresetFiles (folder, FolderScan::removeStaleTemporaryFiles)), list);
     EXPECT_TRUE (before.unchanged());
 }
 
@@ -80,34 +84,77 @@ TEST_F (PresetFiles, DefaultIsRecognisedInAnyLetterCase)
     // A lower-case Default in the folder is the Default: none is added, and it moves to entry 0.
     write ("b.K735Preset", minimalState);
     write ("default.K735Preset", minimalState);
-    auto list = ensureDefaultPreset (*processor, listPresetFiles (folder));
+    auto list = ensureDefaultPreset (*processor, listPresetFiles (folder, FolderScan::readOnly));
     EXPECT_EQ (list.size(), 2);
     EXPECT_FALSE (folder.getChildFile ("Default.K735Preset").exists());
     list = moveDefaultPresetFirst (list);
     EXPECT_EQ (list[0].getFileName(), "default.K735Preset");
 }
 
-TEST_F (PresetFiles, ScanDeletesLeftoverTemporaryFilesAndListsOnlyPresetFiles)
+TEST_F (PresetFiles, ScansListOnlyPresetFiles)
 {
     write ("A.K735Preset", minimalState);
     write ("B.K735Preset", minimalState);
     write (".Default_temp3fa2.K735Preset", minimalState);
     write (".K735Preset", minimalState);
     write ("notes.txt", minimalState);
-    write (".keep", minimalState);
     ASSERT_TRUE (folder.getChildFile ("Old.K735Preset").createDirectory());
-    ASSERT_TRUE (folder.getChildFile (".Sub.K735Preset").createDirectory());
     ASSERT_TRUE (folder.getChildFile ("Old.K735Preset/Inner.K735Preset").create());
 
-    auto names = fileNamesOf (listPresetFiles (folder));
-    names.sort (false);
-    EXPECT_EQ (names, juce::StringArray ({ "A.K735Preset", "B.K735Preset" }));
+    for (const auto scan : { FolderScan::readOnly, FolderScan::removeStaleTemporaryFiles })
+    {
+        auto names = fileNamesOf (listPresetFiles (folder, scan));
+        names.sort (false);
+        EXPECT_EQ (names, juce::StringArray ({ "A.K735Preset", "B.K735Preset" })) << "temporary files, folders and other names are not listed";
+        EXPECT_TRUE (listPresetFiles (folder.getChildFile ("missing"), scan).isEmpty());
+    }
+    EXPECT_TRUE (folder.getChildFile ("Old.K735Preset/Inner.K735Preset").existsAsFile()) << "sub-folders are never searched";
+}
 
-    // Only files of the pattern whose names begin with "." are deleted; folders are never touched.
-    EXPECT_EQ (folderContent(), juce::StringArray ({ ".Sub.K735Preset", ".keep", "A.K735Preset", "B.K735Preset", "Old.K735Preset", "notes.txt" }));
-    EXPECT_TRUE (folder.getChildFile ("Old.K735Preset/Inner.K735Preset").existsAsFile());
+// Another instance's save in flight writes a temporary file of the preset pattern; no scan may
+// delete it. Only the scans of operations that write delete temporary files, and only stale ones.
+TEST_F (PresetFiles, ScansDeleteOnlyStaleTemporaryFiles)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (PluginProcessor&)> scan;
+        bool cleans;
+    };
+    const Case cases[] = {
+        { "listing", [this] (PluginProcessor&) { listPresetFiles (folder, FolderScan::readOnly); }, false },
+        { "reading a setting", [] (PluginProcessor& p) { getGlobalSetting (p, qd_k735_glabel_btn, extraType); }, false },
+        { "cleaning listing", [this] (PluginProcessor&) { listPresetFiles (folder, FolderScan::removeStaleTemporaryFiles); }, true },
+        { "start-up", [] (PluginProcessor& p) { loadStartupPreset (p); }, true },
+        { "writing a setting", [] (PluginProcessor& p) { setGlobalSetting (p, true, qd_k735_glabel_btn, extraType); }, true },
+        { "storing the editor size", [] (PluginProcessor& p) { storeDefaultEditorSize (p, 480.0f, 1378.0f, 240.0f); }, true },
+    };
 
-    EXPECT_TRUE (listPresetFiles (folder.getChildFile ("missing")).isEmpty());
+    const auto now = juce::Time::getCurrentTime();
+    const auto agedBy = [&] (const juce::File& file, int seconds) {
+        EXPECT_TRUE (file.setLastModificationTime (now - juce::RelativeTime::seconds (seconds)));
+        return file;
+    };
+
+    for (const auto& c : cases)
+    {
+        folder.deleteRecursively();
+        write ("Default.K735Preset", "<K735><EXTRA id=\"qd_k735_glabel_btn\" value=\"0\"/></K735>");
+        const auto young = agedBy (write (".Default_temp3fa2.K735Preset", minimalState), 50);
+        const auto justWritten = write (".A_temp11.K735Preset", minimalState);
+        const auto stale = agedBy (write (".Default_temp77.K735Preset", minimalState), 70);
+        const auto otherName = agedBy (write (".keep", minimalState), 3600);
+        const auto hiddenFolder = folder.getChildFile (".Sub.K735Preset");
+        ASSERT_TRUE (hiddenFolder.createDirectory());
+        agedBy (hiddenFolder, 3600);
+        const Snapshot kept[] = { Snapshot (young), Snapshot (justWritten), Snapshot (otherName), Snapshot (hiddenFolder) };
+
+        c.scan (*processor);
+
+        for (const auto& snapshot : kept)
+            EXPECT_TRUE (snapshot.unchanged()) << c.name << ": " << snapshot.file.getFileName();
+        EXPECT_NE (stale.existsAsFile(), c.cleans) << c.name;
+    }
 }
 
 TEST_F (PresetFiles, MoveDefaultFirstExchangesOnlyTheFirstDefault)

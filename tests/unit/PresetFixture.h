@@ -12,6 +12,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -25,6 +27,45 @@ inline juce::MemoryBlock blobOf (const juce::String& xml)
     juce::MemoryBlock bytes;
     juce::AudioProcessor::copyXmlToBinary (*document, bytes);
     return bytes;
+}
+
+// A blob with the given length field, as something other than this program might leave it.
+inline juce::MemoryBlock rawBlob (const char* magic, juce::uint32 lengthField, const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    out.write (magic, 4);
+    out.writeInt ((int) lengthField);
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+// Preset file contents that no reader may use: no blob, no document, or text that JUCE's parser
+// must not be given (it reads past a cut-off character, recurses without end on a self-referring
+// entity, and once per nesting level) or that JUCE's writer cannot write back (an element after
+// text).
+inline std::vector<std::pair<juce::String, juce::MemoryBlock>> damagedPresetContents()
+{
+    const juce::String xml = "<K735><PARAM id=\"qd_k735_mix_sldr\" value=\"50.0\"/><EXTRA id=\"qd_k735_glabel_btn\" value=\"1\"/></K735>";
+    juce::MemoryOutputStream cut;
+    cut.write ("VC2!\x2d\0\0\0<K735><EXTRA id=\"qd_k735_presetname\" value=\"\xc3", 53);
+    const auto whole = [] (const juce::String& text) { return rawBlob ("VC2!", (juce::uint32) text.getNumBytesAsUTF8(), text); };
+    const auto deep = juce::String::repeatedString ("<K735>", 100000);
+
+    return {
+        { "Empty", {} },
+        { "Garbage", juce::MemoryBlock ("not a preset at all", 19) },
+        { "Header only", rawBlob ("VC2!", 0, "") },
+        { "Wrong magic", rawBlob ("VC3!", (juce::uint32) xml.getNumBytesAsUTF8(), xml) },
+        { "Zero length", rawBlob ("VC2!", 0, xml) },
+        { "Cut short", rawBlob ("VC2!", (juce::uint32) xml.getNumBytesAsUTF8(), xml.dropLastCharacters (9)) },
+        { "Not xml", rawBlob ("VC2!", 12, "{ json: 1 }") },
+        { "Cut character", cut.getMemoryBlock() },
+        { "Repeated attribute", whole ("<K735><EXTRA id=\"qd_k735_glabel_btn\" value=\"1\" value=\"0\"/></K735>") },
+        { "Entity", whole ("<!DOCTYPE K735 [<!ENTITY a \"x&a;\">]><K735><EXTRA id=\"qd_k735_glabel_btn\" value=\"&a;\"/></K735>") },
+        { "Deep", whole (deep) },
+        { "Element after text", whole ("<K735>x<EXTRA id=\"qd_k735_glabel_btn\" value=\"1\"><a/></EXTRA></K735>") },
+    };
 }
 
 inline juce::MemoryBlock bytesOf (const juce::File& file)

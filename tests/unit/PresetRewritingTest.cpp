@@ -11,17 +11,6 @@ struct PresetRewriting : PresetFolderTest
     void set (bool on) { setGlobalSetting (*processor, on, qd_k735_glabel_btn, extraType); }
 };
 
-// A blob with the given length field, as something other than this program might leave it.
-juce::MemoryBlock rawBlob (const char* magic, juce::uint32 lengthField, const juce::String& text)
-{
-    juce::MemoryOutputStream out;
-    out.write (magic, 4);
-    out.writeInt ((int) lengthField);
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
 const juce::String param = "<PARAM id=\"qd_k735_mix_sldr\" value=\"50.0\"/>";
 
 juce::String state (const juce::String& children) { return "<K735>" + param + children + "</K735>"; }
@@ -117,22 +106,13 @@ TEST_F (PresetRewriting, FilesThatAreAlreadyRightAreNotWritten)
 
 TEST_F (PresetRewriting, UnreadableOrCorruptFilesAreNeverTouched)
 {
-    const juce::String xml = state (extra (qd_k735_glabel_btn, "0"));
-    const std::pair<const char*, juce::MemoryBlock> contents[] = {
-        { "Empty", {} },
-        { "Garbage", juce::MemoryBlock ("not a preset at all", 19) },
-        { "Header only", rawBlob ("VC2!", 0, "") },
-        { "Wrong magic", rawBlob ("VC3!", (juce::uint32) xml.getNumBytesAsUTF8(), xml) },
-        { "Zero length", rawBlob ("VC2!", 0, xml) },
-        { "Cut short", rawBlob ("VC2!", (juce::uint32) xml.getNumBytesAsUTF8(), xml.dropLastCharacters (9)) },
-        { "Not xml", rawBlob ("VC2!", 12, "{ json: 1 }") },
-    };
+    const auto contents = damagedPresetContents();
 
     PresetList list;
     std::vector<Snapshot> before;
     for (const auto& [name, bytes] : contents)
     {
-        const auto file = write (juce::String (name) + presetExtension, bytes);
+        const auto file = write (name + presetExtension, bytes);
         age (file);
         list.add (file);
         before.emplace_back (file);
@@ -151,7 +131,7 @@ TEST_F (PresetRewriting, UnreadableOrCorruptFilesAreNeverTouched)
 
     for (const auto& snapshot : before)
         EXPECT_TRUE (snapshot.unchanged()) << snapshot.file.getFileName();
-    EXPECT_EQ (folderContent().size(), (int) std::size (contents) + 1);
+    EXPECT_EQ (folderContent().size(), (int) contents.size() + 1);
 }
 
 TEST_F (PresetRewriting, AFailedRewriteLeavesTheFileWhole)
@@ -205,12 +185,15 @@ TEST_F (PresetRewriting, StoreDefaultEditorSizeWithoutAUsableDefaultWritesNothin
     EXPECT_TRUE (songBefore.unchanged());
     EXPECT_EQ (folderContent(), juce::StringArray ("Song.K735Preset"));
 
-    for (const auto& bytes : { juce::MemoryBlock ("garbage", 7), juce::MemoryBlock(), blobOf ("<FOO/>") })
+    auto contents = damagedPresetContents();
+    contents.emplace_back ("Other root", blobOf ("<FOO/>"));
+    for (const auto& [name, bytes] : contents)
     {
         const auto def = write ("Default.K735Preset", bytes);
+        age (def);
         const Snapshot before (def);
         storeDefaultEditorSize (*processor, 480.0f, 1378.0f, 240.0f);
-        EXPECT_TRUE (before.unchanged());
+        EXPECT_TRUE (before.unchanged()) << name;
     }
 }
 
@@ -293,10 +276,12 @@ TEST_F (PresetRewriting, GlobalSettingIsReadFromDefaultOnly)
     EXPECT_EQ (get().toString(), "1");
 
     // A Default that cannot be used answers "InvalidTree", whatever the other files hold.
-    for (const auto& bytes : { juce::MemoryBlock ("garbage", 7), juce::MemoryBlock(), blobOf ("<FOO><EXTRA id=\"qd_k735_glabel_btn\" value=\"1\"/></FOO>"),
-                               blobOf (state (extra (qd_k735_presetname, "Default"))) })
+    auto contents = damagedPresetContents();
+    contents.emplace_back ("Other root", blobOf ("<FOO><EXTRA id=\"qd_k735_glabel_btn\" value=\"1\"/></FOO>"));
+    contents.emplace_back ("Without the setting", blobOf (state (extra (qd_k735_presetname, "Default"))));
+    for (const auto& [name, bytes] : contents)
     {
         write ("Default.K735Preset", bytes);
-        EXPECT_EQ (get().toString(), "InvalidTree");
+        EXPECT_EQ (get().toString(), "InvalidTree") << name;
     }
 }

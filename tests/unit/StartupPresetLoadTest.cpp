@@ -146,7 +146,7 @@ TEST_F (StartupPresetLoad, DefaultIsAddedBeforeTheOthersInSortedOrder)
         write (juce::String (name) + presetExtension, presetState (20.0f, extra (qd_k735_presetindex, "9")));
     const auto broken = write ("Broken.K735Preset", juce::MemoryBlock ("\x56\x43\x32\x21garbage", 11));
     const Snapshot brokenBefore (broken);
-    write (".Default_temp3fa2.K735Preset", presetState (90.0f, ""));
+    age (write (".Default_temp3fa2.K735Preset", presetState (90.0f, ""))); // left by a crash long ago
 
     const auto p = start();
     EXPECT_EQ (fileNamesOf (p->presetList),
@@ -163,4 +163,44 @@ TEST_F (StartupPresetLoad, DefaultIsAddedBeforeTheOthersInSortedOrder)
     EXPECT_FALSE (folder.getChildFile (".Default_temp3fa2.K735Preset").exists());
     EXPECT_EQ (p->getExtraValue (qd_k735_presetname, extraType).toString(), "Default");
     EXPECT_TRUE (parametersAtDefaults (*p)) << "the new Default holds the fresh state";
+}
+
+TEST_F (StartupPresetLoad, AFailedFirstWriteOfDefaultLeavesNoFileAndTheNextStartCreatesIt)
+{
+    const auto def = folder.getChildFile ("Default.K735Preset");
+    juce::MemoryBlock freshState;
+    processor->getStateInformation (freshState);
+    ASSERT_GT (freshState.getSize(), 1024u);
+
+    {
+        const FileSizeLimit limit (1024); // the disk fills up part-way through the write
+        const auto p = start();
+        EXPECT_EQ (p->presetList, PresetList { def }) << "listed all the same";
+        EXPECT_TRUE (startsFromTheDefaults (*p));
+        EXPECT_TRUE (p->compareStateA.isEmpty());
+    }
+    EXPECT_FALSE (def.exists()) << "no empty or partial Default is left to be kept";
+    EXPECT_TRUE (folderContent().isEmpty()) << "nor a temporary file";
+
+    const auto p = start();
+    const auto document = documentOf (def);
+    ASSERT_NE (document, nullptr);
+    EXPECT_EQ (document->getNumChildElements(), 42);
+    EXPECT_EQ (p->compareStateA, stateOf (*p));
+    EXPECT_EQ (stateOf (*p), bytesOf (def));
+}
+
+TEST_F (StartupPresetLoad, ADamagedDefaultIsNeverRewrittenAndNothingIsLoaded)
+{
+    for (const auto& [name, bytes] : damagedPresetContents())
+    {
+        const auto def = write ("Default.K735Preset", bytes);
+        age (def);
+        const Snapshot before (def);
+
+        const auto p = start();
+        EXPECT_TRUE (before.unchanged()) << name;
+        EXPECT_TRUE (startsFromTheDefaults (*p)) << name;
+        EXPECT_EQ (folderContent(), juce::StringArray ("Default.K735Preset")) << name;
+    }
 }

@@ -120,19 +120,44 @@ TEST_F (StateBlob, AcceptedBlobs)
     EXPECT_EQ (processor.getExtraValue (qd_k735_width, extraType).toString(), "480");
 }
 
+// Each of the 41 parameters in turn is missing from the loaded blob, which brings the others back
+// to their defaults.
 TEST_F (StateBlob, ParametersMissingFromABlobKeepTheirValuesAndComeLast)
 {
-    processor.getValueTreeState().getParameter (qd_k735_voicing_sldr)->setValueNotifyingHost (0.75f);
-    const auto voicing = plain (processor, qd_k735_voicing_sldr);
-    load (blobOf ("<K735><PARAM id=\"qd_k735_mix_sldr\" value=\"40.0\"/></K735>"));
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), 41);
+    const auto idOf = [] (juce::AudioProcessorParameter* p) { return dynamic_cast<juce::RangedAudioParameter&> (*p).paramID; };
 
-    EXPECT_FLOAT_EQ (plain (processor, qd_k735_mix_sldr), 40.0f);
-    EXPECT_FLOAT_EQ (plain (processor, qd_k735_voicing_sldr), voicing);
+    for (auto* missing : parameters)
+    {
+        // Every parameter away from its default, so that both what is loaded and what is kept show.
+        for (auto* p : parameters)
+            p->setValueNotifyingHost (p->getDefaultValue() < 0.5f ? 1.0f : 0.0f);
+        const auto kept = missing->getValue();
+        const auto keptPlain = plain (processor, idOf (missing));
 
-    const auto parsed = juce::parseXML (xmlOf (save()));
-    ASSERT_NE (parsed, nullptr);
-    EXPECT_EQ (parsed->getNumChildElements(), 41);
-    EXPECT_EQ (parsed->getChildElement (0)->getStringAttribute ("id"), qd_k735_mix_sldr);
+        juce::String xml = "<K735>";
+        for (auto* p : parameters)
+        {
+            if (p == missing)
+                continue;
+            auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*p);
+            xml << "<PARAM id=\"" << ranged.paramID << "\" value=\"" << ranged.convertFrom0to1 (ranged.getDefaultValue()) << "\"/>";
+        }
+        load (blobOf (xml + "</K735>"));
+
+        for (auto* p : parameters)
+            EXPECT_NEAR (p->getValue(), p == missing ? kept : p->getDefaultValue(), 1.0e-6) << idOf (p) << ", " << idOf (missing) << " missing";
+
+        // Saved with all 41, the missing one last and with the value it kept.
+        const auto parsed = juce::parseXML (xmlOf (save()));
+        ASSERT_NE (parsed, nullptr);
+        ASSERT_EQ (parsed->getNumChildElements(), 41) << idOf (missing);
+        const auto* last = parsed->getChildElement (40);
+        EXPECT_EQ (last->getStringAttribute ("id"), idOf (missing));
+        EXPECT_TRUE (last->hasAttribute ("value")) << idOf (missing);
+        EXPECT_FLOAT_EQ ((float) last->getDoubleAttribute ("value"), keptPlain) << idOf (missing);
+    }
 }
 
 TEST_F (StateBlob, NonNumericParameterValuesAreIgnored)
