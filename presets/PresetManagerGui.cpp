@@ -212,14 +212,15 @@ void PresetManagerGui::comboBoxChanged (juce::ComboBox*)
             return;
         }
 
-        processor.setExtraValue (index, qd_k735_presetindex, extraType);
-
         // Before the list was ever drawn a selection comes from opening the editor, which must
         // not replace the state.
         if (comboLaf.listDrawn == 1)
             loadPresetBytes (bytes);
 
-        showStoredPresetName (juce::sendNotificationAsync);
+        // After the load, which would otherwise leave whatever index the file holds, if any.
+        processor.setExtraValue (index, qd_k735_presetindex, extraType);
+
+        showStoredPresetName();
     }
 
     shownText = presetCombo.getText();
@@ -238,11 +239,11 @@ void PresetManagerGui::loadPresetBytes (const juce::MemoryBlock& bytes)
     processor.suspendProcessing (false);
 }
 
-void PresetManagerGui::showStoredPresetName (juce::NotificationType notification)
+void PresetManagerGui::showStoredPresetName()
 {
     const auto name = getStoredPresetName();
     if (! name.equalsIgnoreCase ("false"))
-        presetCombo.setText (name, notification);
+        presetCombo.setText (name, juce::sendNotificationAsync);
 }
 
 //==============================================================================
@@ -417,10 +418,9 @@ void PresetManagerGui::saveChosenPresetFile (const juce::File& chosen)
 
     if (! inPresetFolder)
     {
-        // A copy elsewhere: the list is brought up to date, and the sound stays as it is.
+        // A copy elsewhere: the list is brought up to date, and the bar keeps the sound and the
+        // entry it shows.
         rebuildPresetList (juce::dontSendNotification);
-        showStoredPresetName (juce::dontSendNotification);
-        shownText = presetCombo.getText();
         return;
     }
 
