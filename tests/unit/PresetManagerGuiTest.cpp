@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "BinaryData.h"
+#include "SnapshotSupport.h"
+#include "tests/support/DisplayTest.h"
+
+#include <cstdlib>
+#include <functional>
 #include <thread>
+#include <typeinfo>
 
 using namespace presetbar;
 using presetfixture::Snapshot;
@@ -517,4 +524,258 @@ TEST_F (PresetBar, ALoadNeverOverlapsAPreparation)
     EXPECT_GT (blocks.load(), 0);
     EXPECT_EQ (processor->unsuspendedPreparations.load(), unsuspendedBefore);
     EXPECT_EQ (mix(), 50.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// On a display: the real pop-up list, picked with the pointer, and the error box.
+
+namespace
+{
+struct PresetBarOnDisplay : DisplayTest, BarRig
+{
+    juce::Component window;
+    using BarRig::pump;
+
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (std::system ("xdotool version > /dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xdotool is not installed";
+    }
+
+    void TearDown() override
+    {
+        dismissAlerts();
+        window.removeFromDesktop();
+        bar.reset();
+        DisplayTest::TearDown();
+    }
+
+    // The bar at twice its design size in a window of its own.
+    PresetManagerGui& show()
+    {
+        auto& b = openBar (400, 38);
+        window.addAndMakeVisible (b);
+        b.setTopLeftPosition (10, 10);
+        window.setBounds (40, 40, 420, 60);
+        showWindow (window);
+        return b;
+    }
+
+    // A real click of the pointer at a point of the screen.
+    static void clickAt (juce::Point<int> screen)
+    {
+        const auto move = "xdotool mousemove --sync " + juce::String (screen.x) + " " + juce::String (screen.y) + " > /dev/null 2>&1";
+        ASSERT_EQ (std::system (move.toRawUTF8()), 0);
+        pump (150);
+        ASSERT_EQ (std::system ("xdotool click 1 > /dev/null 2>&1"), 0);
+        pump (200);
+    }
+
+    // The open pop-up list: the shown desktop window that is neither the bar's nor a box.
+    juce::Component* popupWindow() const
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c->isShowing() && c != &window && dynamic_cast<juce::AlertWindow*> (c) == nullptr)
+                return c;
+        return nullptr;
+    }
+
+    static juce::AlertWindow* alertWindow()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+                return alert;
+        return nullptr;
+    }
+
+    static void dismissAlerts()
+    {
+        while (auto* alert = alertWindow())
+        {
+            alert->exitModalState (0);
+            runUntil ([alert] { return alertWindow() != alert; }, 1000);
+        }
+    }
+
+    // Opens the list with a click on the box and picks the entry of that index.
+    void pick (int index)
+    {
+        clickAt (bar->presetCombo.getScreenBounds().getCentre());
+        ASSERT_TRUE (runUntil ([this] { return popupWindow() != nullptr; })) << "the list did not open";
+        ASSERT_TRUE (runUntil ([this] { return bar->comboLaf.listDrawn == 1; }));
+        auto* popup = popupWindow();
+        ASSERT_GT (popup->getNumChildComponents(), index);
+        // Menus take no click in their first quarter second.
+        pump (300);
+        clickAt (popup->getChildComponent (index)->getScreenBounds().getCentre());
+        ASSERT_TRUE (runUntil ([this] { return popupWindow() == nullptr; })) << "the list did not close";
+        pump (100);
+    }
+
+    // The error box of a failed save, checked and closed.
+    void expectErrorBox (const juce::String& what)
+    {
+        ASSERT_TRUE (runUntil ([] { return alertWindow() != nullptr; })) << what << ": no box";
+        auto* alert = alertWindow();
+        EXPECT_EQ (alert->getName(), "Error whilst saving") << what;
+        EXPECT_EQ (alert->getDescription(), "Error whilst saving. Couldn't write to the specified file!") << what;
+        EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon) << what;
+        juce::StringArray buttons;
+        for (auto* child : alert->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                buttons.add (button->getButtonText());
+        EXPECT_EQ (buttons, juce::StringArray ("OK")) << what;
+        dismissAlerts();
+    }
+
+    juce::MemoryBlock state() const
+    {
+        juce::MemoryBlock bytes;
+        processor->getStateInformation (bytes);
+        return bytes;
+    }
+};
+} // namespace
+
+TEST_F (PresetBarOnDisplay, PickingFromTheListLoadsOnceAndPickingTheSelectedEntryLoadsItAgain)
+{
+    writeStandardPresets();
+    auto& b = show();
+    ASSERT_EQ (b.comboLaf.listDrawn, 0);
+
+    pick (2);
+    EXPECT_EQ (b.presetCombo.getText(), "Drums");
+    EXPECT_EQ (mix(), 20.0f);
+    EXPECT_EQ (processor->preparations.load(), 1);
+
+    set (qd_k735_mix_sldr, 66);
+    pick (2);
+    EXPECT_EQ (mix(), 20.0f) << "the selected entry is loaded again";
+    EXPECT_EQ (processor->preparations.load(), 2);
+
+    pick (3);
+    EXPECT_EQ (b.presetCombo.getText(), "Keys");
+    EXPECT_EQ (mix(), 30.0f);
+    EXPECT_EQ (processor->preparations.load(), 3);
+    EXPECT_EQ (processor->unsuspendedPreparations.load(), 0);
+}
+
+TEST_F (PresetBarOnDisplay, AFailedSaveShowsTheErrorBoxAndChangesNothing)
+{
+    writeStandardPresets();
+    auto& b = show();
+    b.comboLaf.listDrawn = 1;
+    b.presetCombo.setSelectedId (3, juce::sendNotificationAsync);
+    pump (100);
+
+    // A name and a mark that a save would change.
+    processor->setExtraValue ("Tweaked", qd_k735_presetname, extraType);
+    processor->setExtraValue (1, qd_k735_reddotstate, extraType);
+    processor->presetModified = true;
+    const auto before = state();
+    const auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
+    std::vector<presetfixture::Snapshot> snapshots (files.begin(), files.end());
+    const auto missing = home.folder().getChildFile ("Gone/Cello" + presetExtension);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> save;
+        juce::File notWritten;
+    };
+
+    for (const auto& c : { Case { "save as into a missing folder", [&] { b.saveChosenPresetFile (missing); }, missing },
+                           Case { "save as under a hidden name", [&] { b.saveChosenPresetFile (folder.getChildFile (".Cello")); },
+                                  folder.getChildFile (".Cello" + presetExtension) },
+                           Case { "save on a full disk", [&]
+                                  {
+                                      presetfixture::FileSizeLimit full (64);
+                                      click (b.saveButton);
+                                  },
+                                  {} } })
+    {
+        b.presetLoaded = 0;
+        c.save();
+        expectErrorBox (c.what);
+
+        EXPECT_TRUE (presetfixture::sameBytes (state(), before)) << c.what << ": the name and the mark stay";
+        EXPECT_EQ (b.getStoredPresetName(), "Tweaked") << c.what;
+        EXPECT_TRUE (processor->presetModified.load()) << c.what;
+        EXPECT_EQ (b.presetLoaded, 0) << c.what;
+        EXPECT_EQ (b.presetCombo.getText(), "Drums") << c.what;
+        for (const auto& s : snapshots)
+            EXPECT_TRUE (s.unchanged()) << c.what << ": " << s.file.getFileName();
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 4) << c.what;
+        EXPECT_TRUE (c.notWritten == juce::File() || ! c.notWritten.exists()) << c.what;
+    }
+}
+
+// A picture for people to look at: the top of the panel with the bar at the panel picture's
+// size, marked, with its list open and the pointer on the entry after the selected one. Written next to the test
+// binary.
+TEST_F (PresetBarOnDisplay, WritesTheBarWithItsListOpenAndTheMark)
+{
+    snapshot::ScopedDisplayTypeface typeface;
+    for (const auto* name : { "Default", "Air Lift", "Bass Focus", "Bright Master", "Drum Bus", "Gentle Glue", "Vocal Air", "Wide Bass" })
+        writePreset (name, 10);
+    makeProcessor();
+    processor->setExtraValue (3, qd_k735_presetindex, extraType);
+    processor->setExtraValue ("Bright Master", qd_k735_presetname, extraType);
+
+    struct PanelTop : juce::Component
+    {
+        juce::Image background = juce::ImageCache::getFromMemory (BinaryData::_K735_background_png, BinaryData::_K735_background_pngSize)
+                                     .rescaled (480, 1378, juce::Graphics::highResamplingQuality);
+        void paint (juce::Graphics& g) override { g.drawImageAt (background, 0, 0); }
+    } panel;
+
+    auto& b = openBar (400, 38);
+    panel.addAndMakeVisible (b);
+    // The panel places the bar at 0, 5, 400, 38 of its 480-unit grid.
+    b.setTopLeftPosition (0, 5);
+    panel.setBounds (40, 40, 480, 380);
+    showWindow (panel);
+    ASSERT_EQ (b.presetCombo.getText(), "Bright Master");
+
+    b.timerCallback (PresetManagerGui::startMarkingTimerId);
+    set (qd_k735_mix_sldr, 40);
+    processor->timerCallback (0);
+    ASSERT_TRUE (marked());
+
+    clickAt (b.presetCombo.getScreenBounds().getCentre());
+    ASSERT_TRUE (runUntil ([] { return juce::Desktop::getInstance().getNumComponents() > 1; }));
+    juce::Component* popup = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* c = juce::Desktop::getInstance().getComponent (i); c != &panel && c->isShowing())
+            popup = c;
+    ASSERT_NE (popup, nullptr);
+    ASSERT_GT (popup->getNumChildComponents(), 3);
+    pump (300);
+    const auto entry = popup->getChildComponent (4)->getScreenBounds().getCentre();
+    ASSERT_EQ (std::system (("xdotool mousemove --sync " + juce::String (entry.x) + " " + juce::String (entry.y) + " > /dev/null 2>&1").toRawUTF8()), 0);
+    pump (400);
+
+    const auto offset = popup->getScreenPosition() - panel.getScreenPosition();
+    juce::Image picture (juce::Image::ARGB, panel.getWidth(), juce::jmax (panel.getHeight(), offset.y + popup->getHeight() + 10), true);
+    {
+        juce::Graphics g (picture);
+        g.fillAll (juce::Colour (0xff202124));
+        g.drawImageAt (panel.createComponentSnapshot (panel.getLocalBounds()), 0, 0);
+        g.drawImageAt (popup->createComponentSnapshot (popup->getLocalBounds()), offset.x, offset.y);
+    }
+    EXPECT_TRUE (snapshot::writePng (picture, snapshot::folder().getChildFile ("snapshot-preset-bar.png")));
+
+    // The dot sits over the save key.
+    const auto dot = picture.getPixelAt (3, 8);
+    EXPECT_GT (dot.getRed(), 200);
+    EXPECT_LT (dot.getGreen(), 60);
+
+    b.presetCombo.hidePopup();
+    runUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == 1; });
+    panel.removeFromDesktop();
 }
