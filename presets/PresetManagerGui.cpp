@@ -25,14 +25,14 @@ bool isStateOfThisPlugin (const juce::MemoryBlock& bytes)
 }
 
 // The stored values of some keys as they stand, put back as they were (entries appended since
-// are removed again). Nothing but the owner may change the state between the two.
+// are removed again), unless the whole state was replaced in between.
 class StoredValues
 {
 public:
     StoredValues (PluginProcessor& p, std::initializer_list<juce::String> keys) : processor (p)
     {
         const juce::ScopedLock sl (processor.getStateLock());
-        const auto& state = processor.valueTreeState.state;
+        state = processor.valueTreeState.state;
         numChildren = state.getNumChildren();
 
         for (const auto& child : state)
@@ -44,7 +44,9 @@ public:
     void restore()
     {
         const juce::ScopedLock sl (processor.getStateLock());
-        auto& state = processor.valueTreeState.state;
+        if (processor.valueTreeState.state != state)
+            return;
+
         auto* undo = &processor.getUndoManager();
 
         for (auto& entry : entries)
@@ -65,6 +67,7 @@ private:
     };
 
     PluginProcessor& processor;
+    juce::ValueTree state;
     int numChildren = 0;
     std::vector<Entry> entries;
 };
