@@ -16,6 +16,11 @@ juce::File getCommonDocumentsFolder()
 
     return {};
 }
+
+// The shell's "open" verb: the application associated with the file's type.
+void openFile (const juce::File& file) { file.startAsProcess(); }
+
+void openWebAddress (const juce::URL& address) { address.launchInDefaultBrowser(); }
 } // namespace PlatformShell
 
 #endif

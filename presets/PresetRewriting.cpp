@@ -111,7 +111,8 @@ PresetList rewritePresetNames (const PresetList& list)
     return list;
 }
 
-void storeDefaultEditorSize (PluginProcessor& processor, float width, float height, float designWidth)
+// Missing entries are appended with the given size as well, whatever the design width.
+void storeDefaultEditorSize (PluginProcessor& processor, float width, float height, float /*designWidth*/)
 {
     const auto list = listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles);
 
@@ -147,9 +148,9 @@ void storeDefaultEditorSize (PluginProcessor& processor, float width, float heig
             }
 
             if (! widthFound)
-                appendEntry (*document, extraType, qd_k735_width, serialiseDouble (designWidth));
+                appendEntry (*document, extraType, qd_k735_width, serialiseDouble (width));
             if (! heightFound)
-                appendEntry (*document, extraType, qd_k735_height, serialiseDouble (689.0));
+                appendEntry (*document, extraType, qd_k735_height, serialiseDouble (height));
         }
 
         writeIfChanged (file, bytes, *document);

@@ -26,8 +26,7 @@ PresetList rewritePresetIndices (const PresetList& list);
 // Gives every file a "qd_k735_presetname" entry equal to its base name, appended where missing.
 PresetList rewritePresetNames (const PresetList& list);
 
-// Writes the editor size into the Default preset file. Entries that are missing get the design
-// width and the design height 689 instead of the given size.
+// Writes the editor size into the Default preset file, appending the entries where missing.
 void storeDefaultEditorSize (PluginProcessor& processor, float width, float height, float designWidth);
 
 // The setting's text from the Default preset file (else the first file found); "InvalidTree"

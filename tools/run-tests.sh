@@ -8,12 +8,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-# Runs the tests of a build folder; further arguments go to every ctest call.
+# Runs the tests of a build folder; further arguments go to every ctest call. Tests labelled
+# display open real windows, under a virtual X server large enough for the editor at twice its
+# design size, one at a time.
 run_ctest () {
     local dir=$1
     shift
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -LE display "$@"
-    xvfb-run -a ctest --test-dir "$dir" --output-on-failure -L display "$@"
+    xvfb-run -a -s "-screen 0 3840x2160x24" ctest --test-dir "$dir" --output-on-failure -L display "$@"
 }
 
 configure_and_build () {

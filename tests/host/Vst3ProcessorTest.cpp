@@ -5,7 +5,7 @@
 
 namespace
 {
-const juce::String bundle = juce::File (ONDREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+const juce::String bundle = HostedPlugin::builtBundle();
 
 struct Range
 {
@@ -56,16 +56,6 @@ void setPlain (juce::AudioPluginInstance& p, int index, float plain)
     param (p, index).setValueNotifyingHost (r.toNormalised (plain));
 }
 
-juce::AudioBuffer<float> noise (int channels, int samples, int seed)
-{
-    juce::AudioBuffer<float> b (channels, samples);
-    juce::Random random (seed);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < samples; ++i)
-            b.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
-    return b;
-}
-
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& p, const juce::AudioBuffer<float>& input, int blockSize)
 {
     auto out = input;
@@ -80,6 +70,19 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& p, const juce::Audio
 }
 
 void pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+// Renders and lets the processor's timers run until the latency the host sees satisfies predicate.
+template <typename Predicate>
+int waitForLatency (juce::AudioPluginInstance& p, Predicate predicate)
+{
+    const auto input = HostedPlugin::noise (2, 512, 1);
+    for (int tick = 0; tick < 20 && ! predicate (p.getLatencySamples()); ++tick)
+    {
+        render (p, input, 512);
+        pumpMessages (25);
+    }
+    return p.getLatencySamples();
+}
 
 struct Vst3Processor : ::testing::Test
 {
@@ -179,24 +182,45 @@ TEST_F (Vst3Processor, LatencyFollowsOversamplingWithinAFewTicks)
     plugin->prepareToPlay (44100.0, 512);
     EXPECT_EQ (plugin->getLatencySamples(), 0);
 
-    const auto input = noise (2, 512, 1);
-    const auto waitForLatency = [&] (auto predicate)
-    {
-        for (int tick = 0; tick < 20 && ! predicate (plugin->getLatencySamples()); ++tick)
-        {
-            render (*plugin, input, 512);
-            pumpMessages (25);
-        }
-        return plugin->getLatencySamples();
-    };
-
     setPlain (*plugin, hammer, 1);
     setPlain (*plugin, os, 1);
-    const auto on = waitForLatency ([] (int l) { return l > 0; });
+    const auto on = waitForLatency (*plugin, [] (int l) { return l > 0; });
     EXPECT_GT (on, 0) << "4x oversampling at 44.1 kHz has a latency";
 
     setPlain (*plugin, os, 0);
-    EXPECT_EQ (waitForLatency ([] (int l) { return l == 0; }), 0);
+    EXPECT_EQ (waitForLatency (*plugin, [] (int l) { return l == 0; }), 0);
+}
+
+// Some hosts hand over more samples than they announced. With Bypass on and the hammer section
+// oversampled the output is the input delayed by the reported latency, bit for bit, so blocks
+// longer than the announced maximum must give exactly what announced-size blocks give.
+TEST_F (Vst3Processor, BlocksLongerThanAnnouncedGiveTheSameOutput)
+{
+    ASSERT_NE (plugin, nullptr);
+    constexpr int announced = 512;
+    plugin->prepareToPlay (44100.0, announced);
+    for (const auto index : { bypass, hammer, os })
+        setPlain (*plugin, index, 1);
+    const auto latency = waitForLatency (*plugin, [] (int l) { return l > 0; });
+    ASSERT_GT (latency, 0);
+
+    const auto input = HostedPlugin::noise (2, 8 * 3 * announced + 123, 5);
+    for (const auto blockSize : { announced, announced * 3 / 2, announced * 3 })
+    {
+        SCOPED_TRACE (blockSize);
+        // A fresh start, so that the delay holds silence.
+        plugin->releaseResources();
+        plugin->prepareToPlay (44100.0, announced);
+        const auto out = render (*plugin, input, blockSize);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            int mismatches = 0;
+            for (int i = 0; i < input.getNumSamples(); ++i)
+                mismatches += out.getSample (ch, i) != (i < latency ? 0.0f : input.getSample (ch, i - latency)) ? 1 : 0;
+            EXPECT_EQ (mismatches, 0) << "channel " << ch;
+        }
+    }
 }
 
 TEST_F (Vst3Processor, StateRestoredIntoAFreshInstance)
@@ -221,7 +245,7 @@ TEST_F (Vst3Processor, StateRestoredIntoAFreshInstance)
     // outputs agree closely rather than bit for bit.
     plugin->prepareToPlay (44100.0, 512);
     restored->prepareToPlay (44100.0, 512);
-    const auto input = noise (2, 44100, 7);
+    const auto input = HostedPlugin::noise (2, 44100, 7);
     const auto a = render (*plugin, input, 512);
     const auto b = render (*restored, input, 512);
     double difference = 0, level = 0;

@@ -4,6 +4,12 @@
 
 namespace HostedPlugin
 {
+juce::String builtBundle()
+{
+    // The binary sits in <bundle>/Contents/<architecture>/.
+    return juce::File (ONDREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+}
+
 juce::PluginDescription describeVst3 (const juce::String& bundlePath)
 {
     juce::VST3PluginFormat format;
@@ -21,5 +27,15 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::String& bundleP
     auto instance = manager.createPluginInstance (describeVst3 (bundlePath), sampleRate, blockSize, error);
     EXPECT_NE (instance, nullptr) << error;
     return instance;
+}
+
+juce::AudioBuffer<float> noise (int channels, int samples, int seed)
+{
+    juce::AudioBuffer<float> b (channels, samples);
+    juce::Random random (seed);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            b.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+    return b;
 }
 } // namespace HostedPlugin

@@ -5,6 +5,11 @@
 // Loads the built VST3 bundle through JUCE's own VST3 hosting, as a DAW would.
 namespace HostedPlugin
 {
+// The bundle folder of the VST3 built with the tests.
+juce::String builtBundle();
 juce::PluginDescription describeVst3 (const juce::String& bundlePath);
 std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::String& bundlePath, double sampleRate, int blockSize);
+
+// White noise of peak 0.5, the same for the same seed.
+juce::AudioBuffer<float> noise (int channels, int samples, int seed);
 } // namespace HostedPlugin

@@ -158,23 +158,23 @@ TEST_F (PresetRewriting, StoreDefaultEditorSize)
     const auto song = write ("Song.K735Preset", state (""));
     const Snapshot songBefore (song);
 
-    // The first call stores the design size, the second the given one.
-    storeDefaultEditorSize (*processor, 480.0f, 1378.0f, 240.0f);
-    EXPECT_EQ (xmlOf (def), state (extra (qd_k735_presetname, "Default") + extra (qd_k735_width, "240.0") + extra (qd_k735_height, "689.0")));
+    // A fresh Default lacks both entries: they are appended with the given size, then updated.
     storeDefaultEditorSize (*processor, 480.0f, 1378.0f, 240.0f);
     EXPECT_EQ (xmlOf (def), state (extra (qd_k735_presetname, "Default") + extra (qd_k735_width, "480.0") + extra (qd_k735_height, "1378.0")));
+    storeDefaultEditorSize (*processor, 300.0f, 861.0f, 240.0f);
+    EXPECT_EQ (xmlOf (def), state (extra (qd_k735_presetname, "Default") + extra (qd_k735_width, "300.0") + extra (qd_k735_height, "861.0")));
     EXPECT_TRUE (songBefore.unchanged()) << "only Default is written";
 
-    // While the graph is shown the design width is 840.
-    const auto wide = write ("Default.K735Preset", "<K735/>");
-    storeDefaultEditorSize (*processor, 960.0f, 787.0f, 840.0f);
-    EXPECT_EQ (xmlOf (wide), "<K735>" + extra (qd_k735_width, "840.0") + extra (qd_k735_height, "689.0") + "</K735>");
+    // The wide layout's size is stored as given too, and one missing entry is appended alone.
+    const auto wide = write ("Default.K735Preset", "<K735>" + extra (qd_k735_height, "1.0") + "</K735>");
+    storeDefaultEditorSize (*processor, 1680.0f, 1378.0f, 840.0f);
+    EXPECT_EQ (xmlOf (wide), "<K735>" + extra (qd_k735_height, "1378.0") + extra (qd_k735_width, "1680.0") + "</K735>");
 
     // Entries are found by their first attribute, exactly.
     write ("Default.K735Preset", "<K735><EXTRA value=\"1\" id=\"qd_k735_width\"/><EXTRA id=\"QD_K735_HEIGHT\" value=\"2\"/></K735>");
     storeDefaultEditorSize (*processor, 480.0f, 1378.0f, 240.0f);
     EXPECT_EQ (xmlOf (def), "<K735><EXTRA value=\"1\" id=\"qd_k735_width\"/><EXTRA id=\"QD_K735_HEIGHT\" value=\"2\"/>"
-                            + extra (qd_k735_width, "240.0") + extra (qd_k735_height, "689.0") + "</K735>");
+                            + extra (qd_k735_width, "480.0") + extra (qd_k735_height, "1378.0") + "</K735>");
 }
 
 TEST_F (PresetRewriting, StoreDefaultEditorSizeWithoutAUsableDefaultWritesNothing)

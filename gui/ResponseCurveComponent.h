@@ -1,0 +1,47 @@
+#pragma once
+
+#include "gui/SpectrumAnalyser.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class PluginProcessor;
+
+// The spectrum analyser over the response graph's plot: the filled spectra of the plug-in's
+// input and output. It ignores mouse clicks, so they reach the graph beneath it.
+//
+// Timer (33 ms): unless the spectrum is hidden, drains both of the processor's queues; then
+// repaints, which, the component being transparent, also shows the graph beneath.
+class ResponseCurveComponent : public juce::Component,
+                               public juce::AudioProcessorParameter::Listener,
+                               public juce::Timer
+{
+public:
+    static constexpr int timerInterval = 33;
+
+    explicit ResponseCurveComponent (PluginProcessor& processor);
+
+    void paint (juce::Graphics& g) override;
+    void resized() override {}
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool) override {}
+    void timerCallback() override;
+
+    // While hidden, nothing is drained or drawn.
+    void setSpectrumHidden (bool hidden) noexcept { spectrumHidden = hidden; }
+    bool isSpectrumHidden() const noexcept { return spectrumHidden; }
+
+    const SpectrumAnalyser& getInputAnalyser() const noexcept { return inputAnalyser; }
+    const SpectrumAnalyser& getOutputAnalyser() const noexcept { return outputAnalyser; }
+
+    static constexpr juce::uint32 inputColour = 0xa6ffff00, outputColour = 0xa604c5ed;
+
+private:
+    void fillSpectrum (juce::Graphics& g, const juce::Path& curve, const juce::AffineTransform& offset, juce::Colour colour) const;
+
+    PluginProcessor& processor;
+    bool spectrumHidden = true;
+    SpectrumAnalyser inputAnalyser, outputAnalyser;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResponseCurveComponent)
+};

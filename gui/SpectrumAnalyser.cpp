@@ -1,0 +1,94 @@
+#include "gui/SpectrumAnalyser.h"
+
+#include <cmath>
+
+SpectrumAnalyser::SpectrumAnalyser (AudioBlockFifo& source) : fifo (source)
+{
+    analysisBuffer.clear();
+}
+
+void SpectrumAnalyser::process (juce::Rectangle<float> bounds, double sampleRate)
+{
+    bool anyBlock = false;
+    while (fifo.pull (pulledBlock))
+    {
+        addBlock (pulledBlock);
+        anyBlock = true;
+    }
+
+    if (! anyBlock)
+        return;
+
+    produceFftData();
+    generatePath (bounds, sampleRate);
+}
+
+void SpectrumAnalyser::addBlock (const juce::AudioBuffer<float>& block) noexcept
+{
+    const auto length = block.getNumSamples();
+    if (block.getNumChannels() < 1 || length < 1)
+        return;
+
+    // A block at least as long as the buffer leaves its newest fftSize samples.
+    const auto count = juce::jmin (length, fftSize);
+    const auto* source = block.getReadPointer (0, length - count);
+    auto* ring = analysisBuffer.getWritePointer (0);
+
+    const auto first = juce::jmin (count, fftSize - writePosition);
+    juce::FloatVectorOperations::copy (ring + writePosition, source, first);
+    juce::FloatVectorOperations::copy (ring, source + first, count - first);
+    writePosition = (writePosition + count) % fftSize;
+}
+
+void SpectrumAnalyser::produceFftData() noexcept
+{
+    // Oldest sample first, zeros after the fftSize samples.
+    const auto* ring = analysisBuffer.getReadPointer (0);
+    const auto older = fftSize - writePosition;
+    juce::FloatVectorOperations::copy (fftData.data(), ring + writePosition, older);
+    juce::FloatVectorOperations::copy (fftData.data() + older, ring, writePosition);
+    std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
+
+    window.multiplyWithWindowingTable (fftData.data(), (size_t) fftSize);
+    fft.performFrequencyOnlyForwardTransform (fftData.data());
+
+    for (int i = 0; i < numBins; ++i)
+    {
+        auto v = fftData[(size_t) i];
+        v = std::isfinite (v) ? v / (float) numBins : 0.0f;
+        levels[(size_t) i] = juce::Decibels::gainToDecibels (v, floorDb);
+    }
+
+    ++numSpectra;
+}
+
+float SpectrumAnalyser::levelToY (float level, float top, float bottom) noexcept
+{
+    return (level - floorDb) * (top - (bottom + 10.0f)) / 67.0f + (bottom + 10.0f);
+}
+
+void SpectrumAnalyser::generatePath (juce::Rectangle<float> bounds, double sampleRate)
+{
+    const auto top = bounds.getY(), bottom = bounds.getHeight(), width = bounds.getWidth();
+    const auto binWidth = (float) (sampleRate / fftSize);
+    const auto logLow = std::log10 (minFrequency);
+    const auto logHigh = std::log10 ((float) (sampleRate / 2.0));
+
+    // Smoothing along frequency: each smoothed level feeds the next.
+    smoothed[0] = levels[0];
+    for (int i = 1; i < numBins; ++i)
+        smoothed[(size_t) i] = 0.75f * levels[(size_t) i] + 0.25f * smoothed[(size_t) i - 1];
+
+    currentPath.clear();
+    const auto startY = levelToY (smoothed[0], top, bottom);
+    currentPath.startNewSubPath (0.0f, std::isfinite (startY) ? startY : bottom);
+
+    for (int i = 1; i < numBins; ++i)
+    {
+        const auto y = levelToY (smoothed[(size_t) i], top, bottom);
+        // Bins below the left edge get negative positions; a rate of 0 gives no position at all.
+        const auto x = std::floor ((std::log10 ((float) i * binWidth) - logLow) / (logHigh - logLow) * width);
+        if (std::isfinite (y) && std::isfinite (x))
+            currentPath.lineTo (x, y);
+    }
+}

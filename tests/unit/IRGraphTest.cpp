@@ -1,0 +1,338 @@
+#include "core/Identifiers.h"
+#include "BinaryData.h"
+#include "gui/IRGraph.h"
+#include "lookandfeel/DisplayTypeface.h"
+#include "tests/support/GraphTestSupport.h"
+#include "tests/unit/LafTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using graphtest::verticesOf;
+
+namespace
+{
+// The graph at the size it has in the wide editor, fed with magnitudes the test chooses.
+struct GraphAtEditorSize : ::testing::Test
+{
+    graphtest::PreparedProcessor prepared;
+    std::vector<double> magnitudes = std::vector<double> (4096, 1.0);
+    IRGraph graph { prepared.processor, [this] { return magnitudes; } };
+
+    GraphAtEditorSize() { graph.setBounds (0, 0, 575, 689); }
+
+    juce::Rectangle<float> plot() const { return graph.getPlotArea().toFloat(); }
+
+    // Where the curve puts bin k at the graph's rate.
+    float xOfBin (int k) const
+    {
+        const auto rate = (double) graph.getSampleRate();
+        const auto relative = (std::log10 (k * rate / 8192.0) - 1.0) / (std::log10 (rate / 2.0) - 1.0);
+        return plot().getX() + (float) relative * plot().getWidth();
+    }
+};
+} // namespace
+
+TEST_F (GraphAtEditorSize, CurveStartsAtTheFirstBinAtOrAboveTenHertzAndHasOnePointPerBin)
+{
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        SCOPED_TRACE (rate);
+        graph.setSampleRate (rate);
+        const auto vertices = verticesOf (graph.getCurve());
+
+        // The lone corner point, then bins 2 to 4095.
+        ASSERT_EQ (vertices.size(), (size_t) 1 + 4094);
+        EXPECT_EQ (vertices[0].point, plot().getTopLeft());
+        EXPECT_TRUE (vertices[1].starts);
+        EXPECT_NEAR (vertices[1].point.x, xOfBin (2), 0.01f);
+        EXPECT_NEAR (vertices.back().point.x, xOfBin (4095), 0.01f);
+        EXPECT_LE (vertices.back().point.x, plot().getRight());
+    }
+}
+
+TEST_F (GraphAtEditorSize, LevelsMapOntoTheZoomRangeAndAreHeldAtItsEdges)
+{
+    const auto nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double magnitude;
+        float relativeY;
+    };
+    const Case cases[] = {
+        { 0.0, 1.0f },                           // -100 dB: bottom edge
+        { nan, 0.5f },                           // counts as 0 dB
+        { inf, 0.5f },
+        { 1.0, 0.5f },
+        { std::pow (10.0, 1.5 / 20.0), 0.25f }, // +1.5 dB of +-3
+        { 2.0, 0.0f },                           // +6 dB: held at the top edge
+        { 1.0e-3, 1.0f },                        // -60 dB: held at the bottom edge
+    };
+
+    graph.setSampleRate (44100.0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.magnitude);
+        std::fill (magnitudes.begin(), magnitudes.end(), c.magnitude);
+        graph.updatePath();
+        const auto vertices = verticesOf (graph.getCurve());
+        for (size_t i = 1; i < vertices.size(); ++i)
+            ASSERT_NEAR (vertices[i].point.y, plot().getY() + c.relativeY * plot().getHeight(), 0.01f);
+    }
+
+    // The zoom reaches the curve at its next rebuild.
+    magnitudes.assign (4096, std::pow (10.0, 6.0 / 20.0));
+    graph.setGainRange (-12.0f, 12.0f);
+    graph.updatePath();
+    EXPECT_NEAR (verticesOf (graph.getCurve())[1].point.y, plot().getY() + 0.25f * plot().getHeight(), 0.01f);
+}
+
+TEST_F (GraphAtEditorSize, GainLabelsFollowTheZoomFromItsFirstChange)
+{
+    EXPECT_EQ (graph.getGainLabels(), juce::StringArray ({ "-3dB", "-1.5dB", "0dB", "1.5dB", "3dB" }));
+    graph.setGainRange (-2.0f, 2.0f);
+    EXPECT_EQ (graph.getGainLabels(), juce::StringArray ({ "-2dB", "-1dB", "0dB", "1dB", "2dB" }));
+    graph.setGainRange (-12.0f, 12.0f);
+    EXPECT_EQ (graph.getGainLabels(), juce::StringArray ({ "-12dB", "-6dB", "0dB", "6dB", "12dB" }));
+}
+
+TEST_F (GraphAtEditorSize, FrequencyGridHasItsDecadesUpToTheRate)
+{
+    const auto at44 = IRGraph::frequencyGridFor (44100.0f);
+    EXPECT_EQ (at44.major, juce::Array<float> ({ 10.0f, 100.0f, 1000.0f, 10000.0f }));
+    ASSERT_EQ (at44.minor.size(), 24);
+    EXPECT_EQ (at44.minor.getFirst(), 20.0f);
+    EXPECT_EQ (at44.minor.getLast(), 9000.0f);
+    EXPECT_EQ (IRGraph::frequencyGridFor (96000.0f).major, at44.major);
+
+    const auto at192 = IRGraph::frequencyGridFor (192000.0f);
+    EXPECT_EQ (at192.major.getLast(), 100000.0f);
+    EXPECT_EQ (at192.minor.size(), 32);
+    EXPECT_EQ (at192.minor.getLast(), 90000.0f);
+
+    juce::StringArray labels;
+    for (auto f : at44.major)
+        labels.add (IRGraph::frequencyLabel (f));
+    EXPECT_EQ (labels, juce::StringArray ({ "10Hz", "100Hz", "1kHz", "10kHz" }));
+}
+
+TEST_F (GraphAtEditorSize, ReadoutTextGivesFrequencyAndLevelOfThePoint)
+{
+    graph.setSampleRate (44100.0);
+    const auto relativeX1k = (float) (2.0 / (std::log10 (22050.0) - 1.0));
+    EXPECT_EQ (graph.getReadoutText (relativeX1k, 0.75f), "Freq: 1000.0Hz | Amp: -1.5dB");
+    EXPECT_EQ (graph.getReadoutText (0.0f, 0.0f), "Freq: 10.0Hz | Amp: 3.0dB");
+    graph.setGainRange (-12.0f, 12.0f);
+    EXPECT_EQ (graph.getReadoutText (1.0f, 1.0f), "Freq: 22050.0Hz | Amp: -12.0dB");
+}
+
+TEST_F (GraphAtEditorSize, ReadoutStartsOnlyInsideThePlotAndFollowsADragOutOfIt)
+{
+    const auto area = graph.getPlotArea();
+    const auto press = [this] (juce::Point<int> at) { graph.mouseDown (laftest::mouseEvent (graph, at.toFloat())); };
+
+    for (const auto outside : { area.getTopRight(), area.getBottomLeft(), area.getTopLeft().translated (-1, 0), juce::Point<int> (3, 3) })
+    {
+        press (outside);
+        EXPECT_FALSE (graph.isReadoutActive()) << outside.toString();
+    }
+
+    press (area.getTopLeft());
+    EXPECT_TRUE (graph.isReadoutActive());
+    graph.mouseDrag (laftest::mouseEvent (graph, { 2.0f, 2.0f }));
+    EXPECT_TRUE (graph.isReadoutActive());
+    graph.mouseUp (laftest::mouseEvent (graph, { 2.0f, 2.0f }));
+    EXPECT_FALSE (graph.isReadoutActive());
+}
+
+TEST (IRGraphMeasurement, CurvePeaksAtTheBoostedBandAtTheChainsMeasuredLevel)
+{
+    graphtest::PreparedProcessor prepared (48000.0, 512);
+    prepared.boostLowMidBand();
+
+    auto& processor = prepared.processor;
+    IRGraph graph (processor, prepared.measuredSource());
+    graph.setBounds (0, 0, 575, 689);
+    graph.setSampleRate (48000.0);
+    graph.setGainRange (-12.0f, 12.0f);
+
+    // The gain ramps settle within the first measurements.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE (graph.measureResponse());
+    graph.updatePath();
+
+    const auto m = processor.irProcessor.getMagnitudes();
+    ASSERT_EQ (m.size(), (size_t) 4096);
+    int peakBin = 2;
+    for (int k = 2; k < 4096; ++k)
+        if (m[(size_t) k] > m[(size_t) peakBin])
+            peakBin = k;
+
+    const auto peakFrequency = peakBin * 48000.0 / 8192.0;
+    const auto peakDb = 20.0 * std::log10 (m[(size_t) peakBin]);
+    EXPECT_NEAR (peakFrequency, 500.0, 50.0);
+    EXPECT_GT (peakDb, 6.0);
+    EXPECT_NEAR (20.0 * std::log10 (m[(size_t) (5000.0 * 8192.0 / 48000.0)]), 0.0, 1.5);
+
+    // The curve's highest point is that bin, at that level on the +-12 dB plot.
+    const auto vertices = verticesOf (graph.getCurve());
+    ASSERT_EQ (vertices.size(), (size_t) 1 + 4096 - 2);
+    size_t highest = 1;
+    for (size_t i = 1; i < vertices.size(); ++i)
+        if (vertices[i].point.y < vertices[highest].point.y)
+            highest = i;
+
+    const auto plot = graph.getPlotArea().toFloat();
+    EXPECT_EQ ((int) highest + 1, peakBin);
+    EXPECT_NEAR (vertices[highest].point.y, plot.getY() + (float) (12.0 - peakDb) / 24.0f * plot.getHeight(), 0.05f);
+    const auto relativeX = (std::log10 (peakFrequency) - 1.0) / (std::log10 (24000.0) - 1.0);
+    EXPECT_NEAR (vertices[highest].point.x, plot.getX() + (float) relativeX * plot.getWidth(), 0.05f);
+}
+
+TEST (IRGraphMeasurement, NeverWaitsForAPreparationAndKeepsTheCurveMeanwhile)
+{
+    {
+        TempHome home;
+        PluginProcessor unprepared;
+        IRGraph graph (unprepared, [&unprepared] { return IRGraph::measuredMagnitudes (unprepared); });
+        graph.setBounds (0, 0, 575, 689);
+        EXPECT_FALSE (graph.measureResponse()); // before the first preparation
+        graph.updatePath();
+        EXPECT_TRUE (graph.getCurve().isEmpty());
+    }
+
+    graphtest::PreparedProcessor prepared;
+    auto& processor = prepared.processor;
+    IRGraph graph (processor, prepared.measuredSource());
+    graph.setBounds (0, 0, 575, 689);
+    ASSERT_TRUE (graph.measureResponse());
+    graph.updatePath();
+    const auto before = graph.getCurve();
+    ASSERT_GT (before.getBounds().getWidth(), 0.0f);
+
+    // Another thread holds the lock as a preparation does.
+    std::atomic<bool> held { false }, release { false };
+    std::thread preparation ([&]
+                             {
+                                 const juce::ScopedLock sl (processor.measurementLock);
+                                 held = true;
+                                 while (! release)
+                                     std::this_thread::yield();
+                             });
+    while (! held)
+        std::this_thread::yield();
+
+    EXPECT_FALSE (graph.measureResponse());
+    EXPECT_TRUE (IRGraph::measuredMagnitudes (processor).empty());
+    graph.updatePath();
+    EXPECT_EQ (graph.getCurve(), before);
+
+    release = true;
+    preparation.join();
+    EXPECT_TRUE (graph.measureResponse());
+}
+
+namespace
+{
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+// The editor's text typeface as the default one while a picture is drawn.
+struct DisplayTypefaceAsDefault
+{
+    DisplayTypefaceAsDefault()
+    {
+        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (createDisplayTypeface());
+        juce::Typeface::clearTypefaceCache();
+    }
+    ~DisplayTypefaceAsDefault()
+    {
+        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr);
+        juce::Typeface::clearTypefaceCache();
+    }
+};
+} // namespace
+
+TEST (IRGraphPicture, WritesTheGraphWithABoostedBandAndBothSpectraOfNoise)
+{
+    const DisplayTypefaceAsDefault typeface;
+    graphtest::PreparedProcessor prepared (48000.0, 512);
+    prepared.boostLowMidBand();
+    auto& processor = prepared.processor;
+
+    // Noise in, the equalised noise out.
+    prepared.play (graphtest::noise (2, 40 * 512, 9, 0.7f), 512);
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    for (const int scale : { 1, 2 })
+    {
+        SCOPED_TRACE (scale);
+        IRGraph graph (processor, prepared.measuredSource());
+        graph.setBounds (240 * scale, 0, 575 * scale, 689 * scale);
+        graph.setSampleRate (48000.0);
+        graph.setGainRange (-12.0f, 12.0f);
+        graph.setSpectrumHidden (false);
+        for (int i = 0; i < 4; ++i)
+            graph.measureResponse();
+        graph.updatePath();
+        graph.getAnalyser().timerCallback();
+        prepared.play (graphtest::noise (2, 20 * 512, 10 + scale, 0.7f), 512); // the next tick's blocks
+
+        graph.getAnalyser().timerCallback();
+        ASSERT_FALSE (graph.getAnalyser().getOutputAnalyser().getCurrentPath().isEmpty());
+
+        juce::Image alone (juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true);
+        {
+            juce::Graphics g (alone);
+            graph.paintEntireComponent (g, false);
+        }
+
+        // In the wide editor, over its background and beside the zoom scale, with a read-out
+        // held on the peak.
+        const auto plot = graph.getPlotArea();
+        graph.mouseDown (laftest::mouseEvent (graph, plot.getRelativePoint (0.45f, 0.1f).toFloat()));
+        juce::Image editor (juce::Image::ARGB, 840 * scale, 689 * scale, true);
+        {
+            juce::Graphics g (editor);
+            const auto w = (float) editor.getWidth(), h = (float) editor.getHeight();
+            g.drawImage (juce::ImageCache::getFromMemory (BinaryData::_K735_background_long_png, BinaryData::_K735_background_long_pngSize),
+                         { 0.0f, 0.0f, w, h }, juce::RectanglePlacement::stretchToFit);
+            g.drawImage (juce::ImageCache::getFromMemory (BinaryData::Q_zoom_png, BinaryData::Q_zoom_pngSize),
+                         { 817.5f * w / 840.0f, 25.0f * h / 689.0f, 20.0f * w / 840.0f, 640.0f * h / 689.0f },
+                         juce::RectanglePlacement::stretchToFit);
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (graph.getBounds());
+            g.setOrigin (graph.getPosition());
+            graph.paintEntireComponent (g, false);
+        }
+
+        const auto suffix = scale == 1 ? juce::String() : "@2x";
+        EXPECT_TRUE (writePng (alone, folder.getChildFile ("graph-wide" + suffix + ".png")));
+        EXPECT_TRUE (writePng (editor, folder.getChildFile ("graph-in-editor" + suffix + ".png")));
+    }
+}
+
+TEST (IRGraphPicture, WritesTheGraphWaitingForItsFirstPreparation)
+{
+    const DisplayTypefaceAsDefault typeface;
+    TempHome home;
+    PluginProcessor unprepared;
+    IRGraph graph (unprepared, [&unprepared] { return IRGraph::measuredMagnitudes (unprepared); });
+    graph.setBounds (0, 0, 575, 689);
+    graph.updatePath();
+
+    juce::Image image (juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        graph.paintEntireComponent (g, false);
+    }
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    EXPECT_TRUE (writePng (image, folder.getChildFile ("graph-waiting.png")));
+}
