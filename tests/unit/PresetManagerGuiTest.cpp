@@ -253,10 +253,11 @@ TEST_F (PresetBar, RefusesAFileThatIsNoStateOfThisPlugin)
         processor->setExtraValue (1, qd_k735_reddotstate, extraType);
         b.presetLoaded = 0;
         const int preparations = processor->preparations.load();
-        ChangeCounter changes (b.presetCombo);
-
-        select (3);
-        EXPECT_EQ (changes.changes, 1) << what << ": the return sends no notification";
+        {
+            ChangeCounter changes (b.presetCombo);
+            select (3);
+            EXPECT_EQ (changes.changes, 1) << what << ": the return sends no notification";
+        }
         EXPECT_EQ (b.presetCombo.getSelectedId(), 2) << what;
         EXPECT_EQ (b.presetCombo.getText(), "Bass") << what;
         EXPECT_EQ (storedIndex(), 1) << what;
