@@ -11,6 +11,50 @@ constexpr juce::uint32 blobMagic = 0x21324356; // "VC2!"
 
 using Text = juce::String::CharPointerType;
 
+// UTF-8 as RFC 3629 defines it, up to the first 0 byte (where the text ends for the parser):
+// every character in its shortest form, no surrogates, nothing past U+10FFFF. JUCE's own check
+// lets overlong forms through, and JUCE copies a name written in one a byte short each time it
+// writes the document back.
+bool isValidUtf8 (const char* text, int numBytes) noexcept
+{
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (text);
+    for (int i = 0; i < numBytes && bytes[i] != 0;)
+    {
+        const auto lead = bytes[i];
+        int extra = 0;
+        juce::uint8 low = 0x80, high = 0xbf; // range of the first continuation byte
+        if (lead < 0x80)
+            extra = 0;
+        else if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            extra = 2;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            extra = 3;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
+        }
+        else
+            return false;
+
+        if (extra > numBytes - i - 1)
+            return false;
+        for (int k = 1; k <= extra; ++k)
+        {
+            const auto b = bytes[i + k];
+            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xbf))
+                return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
 // A plain subset of the names the parser takes; a name char of the parser's outside it ends a
 // name here where the parser would go on, and the next test refuses the document.
 bool isNameChar (juce::juce_wchar c) noexcept
@@ -29,7 +73,7 @@ public:
 
     bool isPlainDocument()
     {
-        if (! skipProlog())
+        if (! skipToNextTag (true))
             return false;
 
         int depth = 0;
@@ -44,7 +88,7 @@ public:
             // Content of the open elements, up to the next start tag.
             while (depth > 0)
             {
-                if (! skipContent())
+                if (! skipToNextTag (false))
                     return false;
                 if (p[1] != '/')
                     break;
@@ -73,9 +117,13 @@ private:
         return true;
     }
 
-    // White space, comments and processing instructions (the XML declaration among them) before
-    // the root. A document type declaration is refused.
-    bool skipProlog() noexcept
+    // White space and comments up to the '<' of the next tag; before the root also processing
+    // instructions, the XML declaration among them. Anything else refuses the document: a document
+    // type declaration; a processing instruction inside the root, at which the parser may end an
+    // element early; and text. A state holds no text, and JUCE's writer cannot write an element
+    // that follows text on one line (it writes a null line break), as an entry appended to a
+    // document that ends in text would.
+    bool skipToNextTag (bool beforeRoot) noexcept
     {
         for (;;)
         {
@@ -89,7 +137,7 @@ private:
                 if (! skipPast ("-->"))
                     return false;
             }
-            else if (p[1] == '?')
+            else if (beforeRoot && p[1] == '?')
             {
                 p += 2;
                 if (! skipPast ("?>"))
@@ -97,7 +145,7 @@ private:
             }
             else
             {
-                return p[1] != '!';
+                return p[1] != '?' && p[1] != '!';
             }
         }
     }
@@ -208,7 +256,8 @@ private:
         int digits = 0;
         for (; *p != ';'; ++p)
         {
-            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (*p) : (*p >= '0' && *p <= '9' ? (int) (*p - '0') : -1);
+            const auto c = *p;
+            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (c) : (c >= '0' && c <= '9' ? (int) (c - '0') : -1);
             if (digit < 0 || ++digits > (hex ? 8 : 12))
                 return false;
             code = code * (hex ? 16 : 10) + digit;
@@ -216,48 +265,6 @@ private:
         ++p;
 
         return digits > 0 && code > 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
-    }
-
-    // Text, references, comments and character data, up to the '<' of the next tag.
-    bool skipContent() noexcept
-    {
-        for (;;)
-        {
-            const auto c = *p;
-            if (c == 0)
-                return false;
-
-            if (c == '&')
-            {
-                if (! skipReference())
-                    return false;
-                continue;
-            }
-
-            if (c != '<')
-            {
-                ++p;
-                continue;
-            }
-
-            if (startsWith ("<!--"))
-            {
-                p += 4;
-                if (! skipPast ("-->"))
-                    return false;
-            }
-            else if (startsWith ("<![CDATA["))
-            {
-                p += 9;
-                if (! skipPast ("]]>"))
-                    return false;
-            }
-            else
-            {
-                // The parser ends an element early at a processing instruction that text follows.
-                return p[1] != '?' && p[1] != '!';
-            }
-        }
     }
 
     // At "</": the parser skips to the next '>', so only a name and white space may come first.
@@ -288,7 +295,7 @@ std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, size_t sizeI
 
     const auto* textStart = static_cast<const char*> (data) + 8;
     const auto textLength = (int) juce::jmin (textBytes, sizeInBytes - 8, (size_t) std::numeric_limits<int>::max());
-    if (! juce::CharPointer_UTF8::isValidString (textStart, textLength))
+    if (! isValidUtf8 (textStart, textLength))
         return {};
 
     const auto text = juce::String::fromUTF8 (textStart, textLength);

@@ -16,12 +16,17 @@
 constexpr int maxStateBlobNesting = 64;
 
 // The document of a blob; null when the data is no blob (8 bytes or fewer, another magic, a zero
-// byte count) or when its text is refused: text that is not valid UTF-8, a document type
-// declaration, markup that is not plain well-formed XML as far as the root element's end (a tag
-// or reference the parser would read in another way than it is written), elements nested deeper
-// than maxStateBlobNesting, or an element with an attribute given twice. Reads the
-// min (n, size - 8) bytes after the header; whatever follows the root element is ignored, as the
-// parser ignores it. The root's tag is not checked.
+// byte count) or when its text is refused:
+// - text that is not valid UTF-8, overlong forms included;
+// - a document type declaration;
+// - markup that is not plain well-formed XML as far as the root element's end: a tag or a
+//   reference that the parser would read in another way than it is written;
+// - elements nested deeper than maxStateBlobNesting;
+// - an element with an attribute given twice;
+// - text inside an element: a state has none, and JUCE's writer cannot write an element that
+//   follows text.
+// Reads the min (n, size - 8) bytes after the header; whatever follows the root element is
+// ignored, as the parser ignores it. The root's tag is not checked.
 std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, size_t sizeInBytes);
 
 inline std::unique_ptr<juce::XmlElement> parseStateBlob (const juce::MemoryBlock& blob)

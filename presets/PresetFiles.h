@@ -19,8 +19,8 @@ enum class FolderScan
 {
     // Deletes nothing: listing for a load, reading a setting.
     readOnly,
-    // Also deletes the temporary files older than staleTemporaryFileAgeSeconds, which no save in flight
-    // can be: the scans of the operations that write preset files.
+    // Also deletes the temporary files older than staleTemporaryFileAgeSeconds, which no save in
+    // flight can be: the scans of the operations that write preset files.
     removeStaleTemporaryFiles
 };
 

@@ -42,7 +42,8 @@ inline juce::MemoryBlock rawBlob (const char* magic, juce::uint32 lengthField, c
 
 // Preset file contents that no reader may use: no blob, no document, or text that JUCE's parser
 // must not be given (it reads past a cut-off character, recurses without end on a self-referring
-// entity, and once per nesting level).
+// entity, and once per nesting level) or that JUCE's writer cannot write back (an element after
+// text).
 inline std::vector<std::pair<juce::String, juce::MemoryBlock>> damagedPresetContents()
 {
     const juce::String xml = "<K735><PARAM id=\"qd_k735_mix_sldr\" value=\"50.0\"/><EXTRA id=\"qd_k735_glabel_btn\" value=\"1\"/></K735>";
@@ -63,6 +64,7 @@ inline std::vector<std::pair<juce::String, juce::MemoryBlock>> damagedPresetCont
         { "Repeated attribute", whole ("<K735><EXTRA id=\"qd_k735_glabel_btn\" value=\"1\" value=\"0\"/></K735>") },
         { "Entity", whole ("<!DOCTYPE K735 [<!ENTITY a \"x&a;\">]><K735><EXTRA id=\"qd_k735_glabel_btn\" value=\"&a;\"/></K735>") },
         { "Deep", whole (deep) },
+        { "Element after text", whole ("<K735>x<EXTRA id=\"qd_k735_glabel_btn\" value=\"1\"><a/></EXTRA></K735>") },
     };
 }
 
