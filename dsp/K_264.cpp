@@ -1,11 +1,8 @@
 #include "dsp/K_264.h"
 
 #include "dsp/SampleRateContext.h"
-
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define ONDREL_K264_SSE2 1
-#endif
+#include "dsp/SimdSupport.h"
+#include "dsp/VectorSine.h"
 
 const float K_264::cubicTrim = std::pow (10.0f, -0.2f);
 const float K_264::sineTrim = std::pow (10.0f, 0.2f);
@@ -102,20 +99,17 @@ void K_264::shapeSine (const double* in, float* out, int n, double wet) noexcept
     for (int i = 0; i < n; ++i)
         out[i] = (float) (wet * in[i]);
 
-    for (int i = 0; i < n; ++i)
-        out[i] = std::sin (out[i]);
+    VectorSine::process (out, n);
 
     for (int i = 0; i < n; ++i)
         out[i] = sineFold2 (out[i]);
 
-    for (int i = 0; i < n; ++i)
-        out[i] = std::sin (out[i]);
+    VectorSine::process (out, n);
 
     for (int i = 0; i < n; ++i)
         out[i] = sineFold3 (out[i]);
 
-    for (int i = 0; i < n; ++i)
-        out[i] = std::sin (out[i]);
+    VectorSine::process (out, n);
 
     for (int i = 0; i < n; ++i)
         out[i] = sineFinish (out[i]);
@@ -165,48 +159,103 @@ void K_264::processChannels (double* const* channels, int numChannels, int numSa
     }
 }
 
-void K_264::processCubic (double* samples, int numSamples, double wet, double dry) noexcept
+namespace
 {
-    int i = 0;
+#if ONDREL_SIMD_X86
+// The cubic shaper on several samples at once with the same roundings as cubic(): float steps
+// through conversions of each double result, so the output is identical. s / 3 becomes
+// s * thirdHigh + s * thirdLow: thirdHigh is 1/3 to 29 bits, so for s the double of a float
+// (24 bits) the first product is exact and the sum rounds as the quotient does (checked against
+// the division for every float in [0, 1], the range of b * b here). max (u, -1) then min (.., 1)
+// lets NaN through as cubic() does. Both return how many samples they did.
+constexpr double thirdHigh = 0x1.5555555p-2;
+constexpr double thirdLow = 0x1.5555555555555p-32;
 
-#if ONDREL_K264_SSE2
-    // Two samples at a time with the same roundings as cubic(): float steps through
-    // conversions of each double result, so the output is identical.
+int processCubicSse2 (double* samples, int numSamples, double wet, double dry) noexcept
+{
     const auto wet2 = _mm_set1_pd (wet);
     const auto dry2 = _mm_set1_pd (dry);
     const auto one = _mm_set1_pd (1.0);
     const auto three = _mm_set1_pd (3.0);
-    // s / 3 as s * thirdHigh + s * thirdLow: thirdHigh is 1/3 to 29 bits, so for s the double
-    // of a float (24 bits) the first product is exact and the sum rounds as the quotient does.
-    // Checked against the division for every float in [0, 1], the range of b * b here.
-    const auto thirdHigh = _mm_set1_pd (0x1.5555555p-2);
-    const auto thirdLow = _mm_set1_pd (0x1.5555555555555p-32);
+    const auto high = _mm_set1_pd (thirdHigh);
+    const auto low = _mm_set1_pd (thirdLow);
     const auto half = _mm_set1_pd (0.5);
     const auto lower = _mm_set1_ps (-1.0f);
     const auto upper = _mm_set1_ps (1.0f);
-    const auto trim = _mm_set1_ps (cubicTrim);
+    const auto trim = _mm_set1_ps (K_264::cubicTrim);
+    int i = 0;
 
     for (; i + 2 <= numSamples; i += 2)
     {
         const auto x = _mm_loadu_pd (samples + i);
-        const auto u = _mm_cvtpd_ps (_mm_mul_pd (wet2, x));
-
-        // max (u, -1) then min (.., 1), NaN passing through as in cubic().
-        auto b = _mm_min_ps (upper, _mm_max_ps (lower, u));
+        auto b = _mm_min_ps (upper, _mm_max_ps (lower, _mm_cvtpd_ps (_mm_mul_pd (wet2, x))));
 
         for (int pass = 0; pass < 3; ++pass)
         {
             const auto square = _mm_cvtps_pd (_mm_mul_ps (b, b));
             const auto bd = _mm_cvtps_pd (b);
-            const auto third = _mm_add_pd (_mm_mul_pd (square, thirdHigh), _mm_mul_pd (square, thirdLow));
-            const auto left = _mm_sub_pd (one, third);
+            const auto third = _mm_add_pd (_mm_mul_pd (square, high), _mm_mul_pd (square, low));
             const auto right = _mm_mul_pd (_mm_mul_pd (bd, three), half);
-            b = _mm_cvtpd_ps (_mm_mul_pd (left, right));
+            b = _mm_cvtpd_ps (_mm_mul_pd (_mm_sub_pd (one, third), right));
         }
 
         const auto y = _mm_cvtps_pd (_mm_mul_ps (b, trim));
         _mm_storeu_pd (samples + i, _mm_add_pd (y, _mm_mul_pd (dry2, x)));
     }
+
+    return i;
+}
+
+// Four at a time; AVX without FMA, so that no product and sum fuse.
+ONDREL_TARGET_AVX int processCubicAvx (double* samples, int numSamples, double wet, double dry) noexcept
+{
+    const auto wet4 = _mm256_set1_pd (wet);
+    const auto dry4 = _mm256_set1_pd (dry);
+    const auto one = _mm256_set1_pd (1.0);
+    const auto three = _mm256_set1_pd (3.0);
+    const auto high = _mm256_set1_pd (thirdHigh);
+    const auto low = _mm256_set1_pd (thirdLow);
+    const auto half = _mm256_set1_pd (0.5);
+    const auto lower = _mm_set1_ps (-1.0f);
+    const auto upper = _mm_set1_ps (1.0f);
+    const auto trim = _mm_set1_ps (K_264::cubicTrim);
+    int i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto x = _mm256_loadu_pd (samples + i);
+        auto b = _mm_min_ps (upper, _mm_max_ps (lower, _mm256_cvtpd_ps (_mm256_mul_pd (wet4, x))));
+
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            const auto square = _mm256_cvtps_pd (_mm_mul_ps (b, b));
+            const auto bd = _mm256_cvtps_pd (b);
+            const auto third = _mm256_add_pd (_mm256_mul_pd (square, high), _mm256_mul_pd (square, low));
+            const auto right = _mm256_mul_pd (_mm256_mul_pd (bd, three), half);
+            b = _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_sub_pd (one, third), right));
+        }
+
+        const auto y = _mm256_cvtps_pd (_mm_mul_ps (b, trim));
+        _mm256_storeu_pd (samples + i, _mm256_add_pd (y, _mm256_mul_pd (dry4, x)));
+    }
+
+    return i;
+}
+#endif
+} // namespace
+
+void K_264::processCubic (double* samples, int numSamples, double wet, double dry) noexcept
+{
+    int i = 0;
+
+#if ONDREL_SIMD_X86
+    const auto level = SimdSupport::level();
+
+    if (level >= SimdSupport::avx2)
+        i = processCubicAvx (samples, numSamples, wet, dry);
+
+    if (level >= SimdSupport::sse2)
+        i += processCubicSse2 (samples + i, numSamples - i, wet, dry);
 #endif
 
     for (; i < numSamples; ++i)

@@ -9,7 +9,6 @@
 
 namespace
 {
-using Oversampler = juce::dsp::Oversampling<double>;
 using SvFilter = juce::dsp::StateVariableTPTFilter<double>;
 
 constexpr int numBands = 4;
@@ -153,7 +152,7 @@ void SubProcessor::makeOversamplers (size_t numChannels)
 {
     for (size_t i = 0; i < oversamplers.size(); ++i)
     {
-        oversamplers[i] = std::make_unique<Oversampler> (numChannels, i, Oversampler::filterHalfBandFIREquiripple, true, false);
+        oversamplers[i] = std::make_unique<HalfBandOversampler> (numChannels, i);
         oversamplers[i]->reset();
     }
 
@@ -549,10 +548,7 @@ void SubProcessor::prepare (const juce::dsp::ProcessSpec& newSpec)
         makeOversamplers ((size_t) juce::jmax (1, numChannels));
 
     for (auto& oversampler : oversamplers)
-    {
-        oversampler->numChannels = oversamplerChannels;
         oversampler->initProcessing ((size_t) capacity);
-    }
 
     for (auto& oversampler : oversamplers)
         oversampler->reset();

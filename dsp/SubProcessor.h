@@ -8,6 +8,7 @@
 #include "dsp/EqBand.h"
 #include "dsp/FilterSection.h"
 #include "dsp/GainRamp.h"
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/K_264.h"
 #include "dsp/ShaperPair.h"
 #include "dsp/SmoothedDelayLine.h"
@@ -145,7 +146,7 @@ public:
     std::unique_ptr<K_264> hammerUnit;
 
     std::unique_ptr<SmoothedDelayLine> latencyDelay, bypassDelay;
-    std::array<std::unique_ptr<juce::dsp::Oversampling<double>>, numOversamplers> oversamplers;
+    std::array<std::unique_ptr<HalfBandOversampler>, numOversamplers> oversamplers;
     int osIndex = 0;
     std::unique_ptr<DryWetStage> dryWet;
 

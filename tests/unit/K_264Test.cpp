@@ -1,5 +1,6 @@
 #include "dsp/K_264.h"
 #include "dsp/SampleRateContext.h"
+#include "tests/unit/SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -290,8 +291,19 @@ TEST_F (K_264Test, BlockProcessingMatchesSampleProcessing)
                 for (auto& s : a)
                     bySample->processSample (s, ch);
                 byBlock->processBlock (b.data(), (int) b.size(), ch);
-                ASSERT_EQ (a, b) << "shaper " << shaper << " drive " << drive << " channel " << ch;
-                EXPECT_EQ (bySample->getDcTracker (ch).state, byBlock->getDcTracker (ch).state);
+                SCOPED_TRACE (testing::Message() << "shaper " << shaper << " drive " << drive << " channel " << ch);
+
+                // The block's sine is the vector one; the cubic shaper's arithmetic is unchanged.
+                if (shaper == K_264::sineShaper)
+                {
+                    chaintest::expectSameToSineRounding (b.data(), a.data(), a.size());
+                    EXPECT_NEAR (bySample->getDcTracker (ch).state, byBlock->getDcTracker (ch).state, 1.0e-6);
+                }
+                else
+                {
+                    ASSERT_EQ (a, b);
+                    EXPECT_EQ (bySample->getDcTracker (ch).state, byBlock->getDcTracker (ch).state);
+                }
             }
         }
     }

@@ -1,6 +1,8 @@
 #include "dsp/FilterSection.h"
 #include "dsp/K_264.h"
 #include "dsp/SampleRateContext.h"
+#include "tests/unit/SignalTestSupport.h"
+#include "tests/unit/SimdTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,7 @@
 #include <vector>
 
 // The multi-channel paths run channels 0 and 1 in one loop; they must give, bit for bit, what
-// each channel alone gives.
+// each channel alone gives (the sine shaper: to the rounding of its vector sine).
 namespace
 {
 std::vector<double> noise (int length, int seed)
@@ -29,48 +31,60 @@ TEST (PairedChannels, K264ChannelsMatchSampleProcessing)
     constexpr int length = 1100;
     const int blockLengths[] = { 1, 3, 128, 129, 300, 7, 512 };
 
-    for (const int shaper : { K_264::cubicShaper, K_264::sineShaper })
-    {
-        for (const float drive : { 0.02f, 0.6f, 1.0f })
+    forEachSimdLevel ([&] {
+        for (const int shaper : { K_264::cubicShaper, K_264::sineShaper })
         {
-            auto makeUnit = [&] {
-                auto unit = std::make_unique<K_264> (&context);
-                unit->prepare ({ 48000.0, 512, 3 });
-                unit->setShaper (shaper);
-                unit->setCutoff (11.0f);
-                unit->setDrive (drive);
-                return unit;
-            };
-
-            auto bySample = makeUnit();
-            auto byChannels = makeUnit();
-            std::vector<std::vector<double>> expected, actual;
-
-            for (int ch = 0; ch < 3; ++ch)
+            for (const float drive : { 0.02f, 0.6f, 1.0f })
             {
-                expected.push_back (noise (length, 7 + ch));
-                actual.push_back (expected.back());
-            }
+                auto makeUnit = [&] {
+                    auto unit = std::make_unique<K_264> (&context);
+                    unit->prepare ({ 48000.0, 512, 3 });
+                    unit->setShaper (shaper);
+                    unit->setCutoff (11.0f);
+                    unit->setDrive (drive);
+                    return unit;
+                };
 
-            for (int i = 0; i < length; ++i)
+                auto bySample = makeUnit();
+                auto byChannels = makeUnit();
+                std::vector<std::vector<double>> expected, actual;
+
                 for (int ch = 0; ch < 3; ++ch)
-                    bySample->processSample (expected[(size_t) ch][(size_t) i], ch);
+                {
+                    expected.push_back (noise (length, 7 + ch));
+                    actual.push_back (expected.back());
+                }
 
-            for (int start = 0, k = 0; start < length; ++k)
-            {
-                const auto n = std::min (blockLengths[k % 7], length - start);
-                double* channels[3] { actual[0].data() + start, actual[1].data() + start, actual[2].data() + start };
-                byChannels->processChannels (channels, 3, n);
-                start += n;
-            }
+                for (int i = 0; i < length; ++i)
+                    for (int ch = 0; ch < 3; ++ch)
+                        bySample->processSample (expected[(size_t) ch][(size_t) i], ch);
 
-            for (int ch = 0; ch < 3; ++ch)
-            {
-                EXPECT_EQ (expected[(size_t) ch], actual[(size_t) ch]) << "shaper " << shaper << " drive " << drive << " channel " << ch;
-                EXPECT_EQ (bySample->getDcTracker (ch).state, byChannels->getDcTracker (ch).state);
+                for (int start = 0, k = 0; start < length; ++k)
+                {
+                    const auto n = std::min (blockLengths[k % 7], length - start);
+                    double* channels[3] { actual[0].data() + start, actual[1].data() + start, actual[2].data() + start };
+                    byChannels->processChannels (channels, 3, n);
+                    start += n;
+                }
+
+                for (int ch = 0; ch < 3; ++ch)
+                {
+                    SCOPED_TRACE (testing::Message() << "shaper " << shaper << " drive " << drive << " channel " << ch);
+
+                    if (shaper == K_264::sineShaper)
+                    {
+                        chaintest::expectSameToSineRounding (actual[(size_t) ch].data(), expected[(size_t) ch].data(), (size_t) length);
+                        EXPECT_NEAR (bySample->getDcTracker (ch).state, byChannels->getDcTracker (ch).state, 1.0e-6);
+                    }
+                    else
+                    {
+                        EXPECT_EQ (expected[(size_t) ch], actual[(size_t) ch]);
+                        EXPECT_EQ (bySample->getDcTracker (ch).state, byChannels->getDcTracker (ch).state);
+                    }
+                }
             }
         }
-    }
+    });
 }
 
 // The vector cubic path replaces its division by 3; a dense sweep of floats in [-1, 1] at full
@@ -98,11 +112,15 @@ TEST (PairedChannels, CubicBlockMatchesSamplesAcrossTheFloatRange)
     auto expected = block;
     for (auto& s : expected)
         bySample.processSample (s, 0);
-    byBlock.processBlock (block.data(), (int) block.size(), 0);
 
-    ASSERT_EQ (expected.size(), block.size());
-    for (size_t i = 0; i < block.size(); ++i)
-        ASSERT_EQ (expected[i], block[i]) << "at " << i;
+    forEachSimdLevel ([&] {
+        auto actual = block;
+        byBlock.processBlock (actual.data(), (int) actual.size(), 0);
+
+        ASSERT_EQ (expected.size(), actual.size());
+        for (size_t i = 0; i < actual.size(); ++i)
+            ASSERT_EQ (expected[i], actual[i]) << "at " << i;
+    });
 }
 
 // With the same settings on both sides, channel 1 of a two-channel block must come out as the
