@@ -206,37 +206,42 @@ int processCubicSse2 (double* samples, int numSamples, double wet, double dry) n
     return i;
 }
 
-// Four at a time; AVX without FMA, so that no product and sum fuse.
+// One pass of the cubic on four floats. b * 3 * 0.5 is exact for the double of a float, so it
+// is b * 1.5. AVX without FMA, so that no product and sum fuse.
+ONDREL_TARGET_AVX inline __m128 cubicPassAvx (__m128 b) noexcept
+{
+    const auto square = _mm256_cvtps_pd (_mm_mul_ps (b, b));
+    const auto third = _mm256_add_pd (_mm256_mul_pd (square, _mm256_set1_pd (thirdHigh)), _mm256_mul_pd (square, _mm256_set1_pd (thirdLow)));
+    const auto right = _mm256_mul_pd (_mm256_cvtps_pd (b), _mm256_set1_pd (1.5));
+    return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_sub_pd (_mm256_set1_pd (1.0), third), right));
+}
+
+// Eight at a time in two independent groups.
 ONDREL_TARGET_AVX int processCubicAvx (double* samples, int numSamples, double wet, double dry) noexcept
 {
     const auto wet4 = _mm256_set1_pd (wet);
     const auto dry4 = _mm256_set1_pd (dry);
-    const auto one = _mm256_set1_pd (1.0);
-    const auto three = _mm256_set1_pd (3.0);
-    const auto high = _mm256_set1_pd (thirdHigh);
-    const auto low = _mm256_set1_pd (thirdLow);
-    const auto half = _mm256_set1_pd (0.5);
     const auto lower = _mm_set1_ps (-1.0f);
     const auto upper = _mm_set1_ps (1.0f);
     const auto trim = _mm_set1_ps (K_264::cubicTrim);
+
     int i = 0;
 
-    for (; i + 4 <= numSamples; i += 4)
+    for (; i + 8 <= numSamples; i += 8)
     {
-        const auto x = _mm256_loadu_pd (samples + i);
-        auto b = _mm_min_ps (upper, _mm_max_ps (lower, _mm256_cvtpd_ps (_mm256_mul_pd (wet4, x))));
+        const auto x0 = _mm256_loadu_pd (samples + i);
+        const auto x1 = _mm256_loadu_pd (samples + i + 4);
+        auto b0 = _mm_min_ps (upper, _mm_max_ps (lower, _mm256_cvtpd_ps (_mm256_mul_pd (wet4, x0))));
+        auto b1 = _mm_min_ps (upper, _mm_max_ps (lower, _mm256_cvtpd_ps (_mm256_mul_pd (wet4, x1))));
 
-        for (int pass = 0; pass < 3; ++pass)
+        for (int p = 0; p < 3; ++p)
         {
-            const auto square = _mm256_cvtps_pd (_mm_mul_ps (b, b));
-            const auto bd = _mm256_cvtps_pd (b);
-            const auto third = _mm256_add_pd (_mm256_mul_pd (square, high), _mm256_mul_pd (square, low));
-            const auto right = _mm256_mul_pd (_mm256_mul_pd (bd, three), half);
-            b = _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_sub_pd (one, third), right));
+            b0 = cubicPassAvx (b0);
+            b1 = cubicPassAvx (b1);
         }
 
-        const auto y = _mm256_cvtps_pd (_mm_mul_ps (b, trim));
-        _mm256_storeu_pd (samples + i, _mm256_add_pd (y, _mm256_mul_pd (dry4, x)));
+        _mm256_storeu_pd (samples + i, _mm256_add_pd (_mm256_cvtps_pd (_mm_mul_ps (b0, trim)), _mm256_mul_pd (dry4, x0)));
+        _mm256_storeu_pd (samples + i + 4, _mm256_add_pd (_mm256_cvtps_pd (_mm_mul_ps (b1, trim)), _mm256_mul_pd (dry4, x1)));
     }
 
     return i;

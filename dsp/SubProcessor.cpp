@@ -9,7 +9,7 @@
 
 namespace
 {
-using SvFilter = juce::dsp::StateVariableTPTFilter<double>;
+using SvFilter = StateVariableFilter;
 
 constexpr int numBands = 4;
 

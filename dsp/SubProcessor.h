@@ -12,6 +12,7 @@
 #include "dsp/K_264.h"
 #include "dsp/ShaperPair.h"
 #include "dsp/SmoothedDelayLine.h"
+#include "dsp/StateVariableFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -134,7 +135,7 @@ public:
     ColourStage colourStage;
     int lastHighPassDrift = 0, lastLowPassDrift = 0;
 
-    std::unique_ptr<juce::dsp::StateVariableTPTFilter<double>> highPassFilter, lowPassFilter;
+    std::unique_ptr<StateVariableFilter> highPassFilter, lowPassFilter;
     API5500<double> txtr { "TXTR" }, txhp { "TXHP" };
     std::atomic<float> txemu { 0.0f };
     API5500<double> lowShelf { "lowShelf" }, highShelf { "highShelf" };
@@ -154,7 +155,7 @@ public:
     std::atomic<int> driveEnabled { 1 };
     std::atomic<int> latency { 0 };
 
-    std::unique_ptr<juce::dsp::StateVariableTPTFilter<double>> measureLowPassA, measureLowPassB;
+    std::unique_ptr<StateVariableFilter> measureLowPassA, measureLowPassB;
 
 private:
     // Unit groups, in the order of the parameter table; one pending bit each.

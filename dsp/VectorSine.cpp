@@ -7,24 +7,6 @@
 
 namespace
 {
-// x = k pi + r with r in [-pi/2, pi/2], sin x = (-1)^k sin r. pi is taken in three parts; the
-// first two hold 37 bits each, so that k times either is exact for |k| < 2^16, which
-// vectorLimit keeps to.
-constexpr double inversePi = 0x1.45f306dc9c883p-2;
-constexpr double pi1 = 0x1.921fb54440000p+1;
-constexpr double pi2 = 0x1.68c234c4c0000p-38;
-constexpr double pi3 = 0x1.98a2e03707345p-76;
-
-// Taylor terms of sin r to r^17; the remainder is below 5e-14 on [-pi/2, pi/2].
-constexpr double s1 = -1.0 / 6.0;
-constexpr double s2 = 1.0 / 120.0;
-constexpr double s3 = -1.0 / 5040.0;
-constexpr double s4 = 1.0 / 362880.0;
-constexpr double s5 = -1.0 / 39916800.0;
-constexpr double s6 = 1.0 / 6227020800.0;
-constexpr double s7 = -1.0 / 1307674368000.0;
-constexpr double s8 = 1.0 / 355687428096000.0;
-
 // Lanes the vector code left alone (out of range or not finite) get std::sin.
 void patch (float* data, const float* source, int n) noexcept
 {
@@ -37,15 +19,15 @@ void patch (float* data, const float* source, int n) noexcept
 // Two values in double precision: the sine of each, or anything for lanes out of range.
 inline __m128d sine2 (__m128d x) noexcept
 {
-    const auto ki = _mm_cvtpd_epi32 (_mm_mul_pd (x, _mm_set1_pd (inversePi))); // to nearest
+    const auto ki = _mm_cvtpd_epi32 (_mm_mul_pd (x, _mm_set1_pd (VectorSine::inversePi))); // to nearest
     const auto k = _mm_cvtepi32_pd (ki);
-    auto r = _mm_sub_pd (x, _mm_mul_pd (k, _mm_set1_pd (pi1)));
-    r = _mm_sub_pd (r, _mm_mul_pd (k, _mm_set1_pd (pi2)));
-    r = _mm_sub_pd (r, _mm_mul_pd (k, _mm_set1_pd (pi3)));
+    auto r = _mm_sub_pd (x, _mm_mul_pd (k, _mm_set1_pd (VectorSine::pi1)));
+    r = _mm_sub_pd (r, _mm_mul_pd (k, _mm_set1_pd (VectorSine::pi2)));
+    r = _mm_sub_pd (r, _mm_mul_pd (k, _mm_set1_pd (VectorSine::pi3)));
     const auto z = _mm_mul_pd (r, r);
 
-    auto p = _mm_set1_pd (s8);
-    for (const auto c : { s7, s6, s5, s4, s3, s2, s1 })
+    auto p = _mm_set1_pd (VectorSine::s8);
+    for (const auto c : { VectorSine::s7, VectorSine::s6, VectorSine::s5, VectorSine::s4, VectorSine::s3, VectorSine::s2, VectorSine::s1 })
         p = _mm_add_pd (_mm_mul_pd (p, z), _mm_set1_pd (c));
     const auto sine = _mm_mul_pd (r, _mm_add_pd (_mm_set1_pd (1.0), _mm_mul_pd (z, p))); // keeps the sign of -0
 
@@ -85,33 +67,6 @@ void processSse2 (float* data, int n) noexcept
     }
 }
 
-ONDREL_TARGET_AVX2 inline __m256d sine4 (__m256d x) noexcept
-{
-    // + 0 turns the k of -0 into +0, so that r and the result keep the sign of -0.
-    const auto k = _mm256_add_pd (_mm256_round_pd (_mm256_mul_pd (x, _mm256_set1_pd (inversePi)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC),
-                                  _mm256_setzero_pd());
-    auto r = _mm256_fnmadd_pd (k, _mm256_set1_pd (pi1), x);
-    r = _mm256_fnmadd_pd (k, _mm256_set1_pd (pi2), r);
-    r = _mm256_fnmadd_pd (k, _mm256_set1_pd (pi3), r);
-    const auto z = _mm256_mul_pd (r, r);
-
-    auto p = _mm256_set1_pd (s8);
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (s7));
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (s6));
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (s5));
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (s4));
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (s3));
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (s2));
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (s1));
-    const auto sine = _mm256_mul_pd (r, _mm256_fmadd_pd (z, p, _mm256_set1_pd (1.0))); // keeps the sign of -0
-
-    // k is a whole number below 2^16 in magnitude: adding 1.5 * 2^52 puts it in the low bits of
-    // each lane; odd k flips the sign.
-    const auto bits = _mm256_castpd_si256 (_mm256_add_pd (k, _mm256_set1_pd (0x1.8p52)));
-    const auto sign = _mm256_slli_epi64 (bits, 63);
-    return _mm256_xor_pd (sine, _mm256_castsi256_pd (sign));
-}
-
 ONDREL_TARGET_AVX2 void processAvx2 (float* data, int n) noexcept
 {
     const auto limit = _mm256_set1_ps (VectorSine::vectorLimit);
@@ -121,8 +76,8 @@ ONDREL_TARGET_AVX2 void processAvx2 (float* data, int n) noexcept
     for (; i + 8 <= n; i += 8)
     {
         const auto x = _mm256_loadu_ps (data + i);
-        const auto low = sine4 (_mm256_cvtps_pd (_mm256_castps256_ps128 (x)));
-        const auto high = sine4 (_mm256_cvtps_pd (_mm256_extractf128_ps (x, 1)));
+        const auto low = VectorSine::sine4 (_mm256_cvtps_pd (_mm256_castps256_ps128 (x)));
+        const auto high = VectorSine::sine4 (_mm256_cvtps_pd (_mm256_extractf128_ps (x, 1)));
         _mm256_storeu_ps (data + i, _mm256_set_m128 (_mm256_cvtpd_ps (high), _mm256_cvtpd_ps (low)));
 
         if (_mm256_movemask_ps (_mm256_cmp_ps (_mm256_and_ps (x, absMask), limit, _CMP_LE_OQ)) != 255)
