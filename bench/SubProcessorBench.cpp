@@ -21,7 +21,9 @@ constexpr int blockSize = 512, channels = 2;
 // The layout's parameters with their defaults, read from a parameter tree as the processor builds it.
 std::vector<std::pair<juce::String, float>> parameterDefaults() { return LayoutHost().defaults(); }
 
-void runChain (benchmark::State& state, const std::vector<std::pair<juce::String, float>>& changes)
+// shortBlockFirst: one block a sample short of the prepared size comes first, as hosts send at a
+// loop point; the blocks after it must cost what they cost without it.
+void runChain (benchmark::State& state, const std::vector<std::pair<juce::String, float>>& changes, bool shortBlockFirst = false)
 {
     SampleRateContext context;
     context.setSampleRate (sampleRate);
@@ -41,6 +43,13 @@ void runChain (benchmark::State& state, const std::vector<std::pair<juce::String
     for (int ch = 0; ch < channels; ++ch)
         for (int i = 0; i < blockSize; ++i)
             source.setSample (ch, i, (random.nextDouble() * 2.0 - 1.0) * 0.5);
+
+    if (shortBlockFirst)
+    {
+        juce::AudioBuffer<double> shortBlock (channels, blockSize - 1);
+        shortBlock.clear();
+        chain.process (shortBlock);
+    }
 
     for (auto _ : state)
     {
@@ -65,6 +74,11 @@ void SubProcessor_Defaults (benchmark::State& state)
     runChain (state, {});
 }
 
+void SubProcessor_DefaultsAfterAShortBlock (benchmark::State& state)
+{
+    runChain (state, {}, true);
+}
+
 void SubProcessor_BoostedHammer (benchmark::State& state)
 {
     runChain (state, boostedHammer());
@@ -79,5 +93,6 @@ void SubProcessor_BoostedHammerOversampled (benchmark::State& state)
 } // namespace
 
 BENCHMARK (SubProcessor_Defaults);
+BENCHMARK (SubProcessor_DefaultsAfterAShortBlock);
 BENCHMARK (SubProcessor_BoostedHammer);
 BENCHMARK (SubProcessor_BoostedHammerOversampled);

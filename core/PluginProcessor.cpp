@@ -125,46 +125,25 @@ void PluginProcessor::pushMonoMix (AudioBlockFifo& fifo, const juce::AudioBuffer
     for (int start = 0; workSamples > 0 && start < buffer.getNumSamples(); start += workSamples)
     {
         const int length = juce::jmin (workSamples, buffer.getNumSamples() - start);
-        monoBuffer.setSize (1, length, false, false, true);
+        juce::AudioBuffer<float> mono (monoBuffer.getArrayOfWritePointers(), 1, length);
         const auto* left = buffer.getReadPointer (0, start);
         const auto* right = buffer.getReadPointer (1, start);
-        auto* mono = monoBuffer.getWritePointer (0);
+        auto* out = mono.getWritePointer (0);
         for (int i = 0; i < length; ++i)
-            mono[i] = (left[i] + right[i]) * 0.5f;
-        fifo.push (monoBuffer);
+            out[i] = (left[i] + right[i]) * 0.5f;
+        fifo.push (mono);
     }
 }
 
-void PluginProcessor::copyToDouble (const juce::AudioBuffer<float>& buffer, int start, int length) noexcept
-{
-    doubleBuffer.setSize (buffer.getNumChannels(), length, false, false, true);
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        const auto* in = buffer.getReadPointer (ch, start);
-        auto* out = doubleBuffer.getWritePointer (ch);
-        for (int i = 0; i < length; ++i)
-            out[i] = (double) in[i];
-    }
-}
-
-void PluginProcessor::copyFromDouble (juce::AudioBuffer<float>& buffer, int start, int length) const noexcept
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        const auto* in = doubleBuffer.getReadPointer (ch);
-        auto* out = buffer.getWritePointer (ch, start);
-        for (int i = 0; i < length; ++i)
-            out[i] = (float) in[i];
-    }
-}
-
-// Runs work on the double-precision copy of the block, in pieces of the prepared size should the
-// host hand over a longer block than it announced.
+// Runs work on a double-precision copy of the block, in pieces of the prepared size should the
+// host hand over a longer block than it announced. The copy is a view of the prepared work
+// buffer, which keeps its size.
 template <typename Work>
 void PluginProcessor::inDoublePieces (juce::AudioBuffer<float>& buffer, Work&& work) noexcept
 {
     const int capacity = workSamples;
-    if (capacity < 1 || buffer.getNumChannels() > workChannels)
+    const int numChannels = buffer.getNumChannels();
+    if (capacity < 1 || numChannels > workChannels)
     {
         buffer.clear();
         return;
@@ -173,9 +152,25 @@ void PluginProcessor::inDoublePieces (juce::AudioBuffer<float>& buffer, Work&& w
     for (int start = 0; start < buffer.getNumSamples(); start += capacity)
     {
         const int length = juce::jmin (capacity, buffer.getNumSamples() - start);
-        copyToDouble (buffer, start, length);
-        work();
-        copyFromDouble (buffer, start, length);
+        juce::AudioBuffer<double> piece (doubleBuffer.getArrayOfWritePointers(), numChannels, length);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto* in = buffer.getReadPointer (ch, start);
+            auto* out = piece.getWritePointer (ch);
+            for (int i = 0; i < length; ++i)
+                out[i] = (double) in[i];
+        }
+
+        work (piece);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto* in = piece.getReadPointer (ch);
+            auto* out = buffer.getWritePointer (ch, start);
+            for (int i = 0; i < length; ++i)
+                out[i] = (float) in[i];
+        }
     }
 }
 
@@ -187,12 +182,12 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     if (buffer.getNumSamples() < 1)
         meters.setAllToFloor();
     else
-        inDoublePieces (buffer, [this]
+        inDoublePieces (buffer, [this] (juce::AudioBuffer<double>& piece)
                         {
-                            meters.updateLeftInputMeters (doubleBuffer);
-                            meters.updateRightInputMeters (doubleBuffer);
-                            mainSubProcessor.process (doubleBuffer);
-                            meters.updateOutputMeters (doubleBuffer);
+                            meters.updateLeftInputMeters (piece);
+                            meters.updateRightInputMeters (piece);
+                            mainSubProcessor.process (piece);
+                            meters.updateOutputMeters (piece);
                         });
 
     pushMonoMix (outputFifo, buffer);
@@ -206,10 +201,10 @@ void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, ju
     juce::ScopedNoDenormals noDenormals;
     // An oversampling or hammer change made while the host bypasses reaches the delay here.
     mainSubProcessor.applyPendingSettings();
-    inDoublePieces (buffer, [this]
+    inDoublePieces (buffer, [this] (juce::AudioBuffer<double>& piece)
                     {
                         if (mainSubProcessor.getParameter (SubProcessor::oversamplingSwitch) != 0.0f)
-                            mainSubProcessor.bypassDelay->process (doubleBuffer);
+                            mainSubProcessor.bypassDelay->process (piece);
                     });
 }
 
@@ -348,9 +343,19 @@ void PluginProcessor::forwardToChains (const juce::String& parameterID)
 {
     if (auto* value = valueTreeState.getRawParameterValue (parameterID))
     {
-        const auto current = value->load();
-        mainSubProcessor.parameterChanged (parameterID, current);
-        iirSubProcessor.parameterChanged (parameterID, current);
+        // Another thread may change the value between the read and the hand-over (a control
+        // during the replay of prepareToPlay) and hand its value over first: the chains then
+        // get the newer value once more, so that they never keep the older one.
+        for (auto current = value->load();;)
+        {
+            mainSubProcessor.parameterChanged (parameterID, current);
+            iirSubProcessor.parameterChanged (parameterID, current);
+
+            const auto now = value->load();
+            if (now == current)
+                break;
+            current = now;
+        }
     }
 }
 

@@ -107,12 +107,11 @@ private:
     void keepParametersMissingFrom (juce::ValueTree& tree) const;
     void forwardToChains (const juce::String& parameterID);
     void pushMonoMix (AudioBlockFifo& fifo, const juce::AudioBuffer<float>& buffer) noexcept;
-    void copyToDouble (const juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
-    void copyFromDouble (juce::AudioBuffer<float>& buffer, int start, int length) const noexcept;
     template <typename Work>
     void inDoublePieces (juce::AudioBuffer<float>& buffer, Work&& work) noexcept;
 
-    // Work buffers of the audio road, allocated by prepareToPlay for its channels and block size.
+    // Work buffers of the audio road, allocated by prepareToPlay for its channels and block size
+    // and never resized by processing: each block works on views of them.
     juce::AudioBuffer<double> doubleBuffer;
     juce::AudioBuffer<float> monoBuffer;
     int workChannels = 0, workSamples = 0;

@@ -12,6 +12,7 @@ void DryWetStage::prepare (const juce::dsp::ProcessSpec& spec)
     maximumSamples = (int) spec.maximumBlockSize;
     wetBuffer.setSize (maximumChannels, maximumSamples);
     wetBuffer.clear();
+    wetChannels = wetSamples = 0;
 
     // Preparing resets the mixer's smoothing, so the last proportion is in force at once.
     applyMix();
@@ -25,14 +26,12 @@ void DryWetStage::setMix (float dryProportion) noexcept
 
 void DryWetStage::setWetSamples (const juce::AudioBuffer<double>& processed) noexcept
 {
-    const auto numChannels = processed.getNumChannels();
-    const auto numSamples = processed.getNumSamples();
-    jassert (numChannels <= maximumChannels && numSamples <= maximumSamples);
+    jassert (processed.getNumChannels() <= maximumChannels && processed.getNumSamples() <= maximumSamples);
+    wetChannels = juce::jmin (processed.getNumChannels(), maximumChannels);
+    wetSamples = juce::jmin (processed.getNumSamples(), maximumSamples);
 
-    wetBuffer.setSize (numChannels, numSamples, false, false, true);
-
-    for (int channel = 0; channel < numChannels; ++channel)
-        wetBuffer.copyFrom (channel, 0, processed, channel, 0, numSamples);
+    for (int channel = 0; channel < wetChannels; ++channel)
+        wetBuffer.copyFrom (channel, 0, processed, channel, 0, wetSamples);
 }
 
 void DryWetStage::applyMix() noexcept
@@ -50,13 +49,16 @@ void DryWetStage::process (juce::AudioBuffer<double>& dry) noexcept
 {
     applyMix();
 
-    mixer.pushDrySamples (juce::dsp::AudioBlock<const double> (dry));
-    mixer.mixWetSamples (juce::dsp::AudioBlock<double> (wetBuffer));
+    const auto numChannels = juce::jmin (dry.getNumChannels(), wetChannels);
+    const auto numSamples = juce::jmin (dry.getNumSamples(), wetSamples);
 
-    const auto numChannels = wetBuffer.getNumChannels();
-    const auto numSamples = wetBuffer.getNumSamples();
-    dry.setSize (numChannels, numSamples, false, false, true);
+    if (numChannels <= 0 || numSamples <= 0)
+        return;
 
-    for (int channel = 0; channel < numChannels; ++channel)
-        dry.copyFrom (channel, 0, wetBuffer, channel, 0, numSamples);
+    const auto dryBlock = juce::dsp::AudioBlock<double> (dry).getSubsetChannelBlock (0, (size_t) numChannels).getSubBlock (0, (size_t) numSamples);
+    const auto wetBlock = juce::dsp::AudioBlock<double> (wetBuffer).getSubsetChannelBlock (0, (size_t) numChannels).getSubBlock (0, (size_t) numSamples);
+
+    mixer.pushDrySamples (juce::dsp::AudioBlock<const double> (dryBlock));
+    mixer.mixWetSamples (wetBlock);
+    dryBlock.copyFrom (wetBlock);
 }

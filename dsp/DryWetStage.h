@@ -17,16 +17,20 @@ public:
     // 0 passes the processed signal, 1 the dry one.
     void setMix (float dryProportion) noexcept;
 
-    // Copies the processed block into wetBuffer without reallocating within the prepared size.
+    // Copies the processed block into wetBuffer, which keeps its prepared size; what lies beyond
+    // the prepared channels and length is left out.
     void setWetSamples (const juce::AudioBuffer<double>& processed) noexcept;
 
-    // dry holds the unprocessed block on entry and the blend of it with wetBuffer on return.
+    // dry holds the unprocessed block on entry and the blend of it with the wet block on return,
+    // over the channels and length the two have in common.
     void process (juce::AudioBuffer<double>& dry) noexcept;
 
     juce::AudioBuffer<double> wetBuffer { 2, 4096 };
 
 private:
     void applyMix() noexcept;
+
+    int wetChannels = 0, wetSamples = 0;
 
     juce::dsp::DryWetMixer<double> mixer { 0 };
     std::atomic<double> wetProportion { 1.0 };

@@ -214,6 +214,7 @@ void SubProcessor::parameterChanged (const juce::String& parameterId, float valu
         // Only prepare sends it. The row restarts the filters' drift timers, which takes the
         // timer lock, so it is applied here and never on the processing thread; the filters
         // take their new settings at the start of their next block.
+        const juce::ScopedLock sl (settingsLock);
         txemu.exchange (value);
         applyTransformer (value);
         return;
@@ -239,21 +240,46 @@ void SubProcessor::parameterChanged (const juce::String& parameterId, float valu
     if (group < 0)
         return;
 
-    if (appliesAtOnce())
+    if (processingThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
+    {
+        // From inside this chain's own process: no other thread applies settings meanwhile.
         applyGroup (group, readMirrors());
-    else
-        pending.fetch_or (std::uint32_t { 1 } << group, std::memory_order_acq_rel);
+        return;
+    }
+
+    pending.fetch_or (std::uint32_t { 1 } << group, std::memory_order_acq_rel);
+
+    if (suspended.load (std::memory_order_acquire))
+        applyPendingWhileSuspended();
 }
 
-bool SubProcessor::appliesAtOnce() const noexcept
+void SubProcessor::applyPendingWhileSuspended() noexcept
 {
-    return suspended.load (std::memory_order_acquire)
-        || processingThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
+    // Whoever holds the lock applies what is pending before it lets go; a group marked while it
+    // applies is taken on the next round, by this thread or by the one that marked it.
+    while (pending.load (std::memory_order_acquire) != 0)
+    {
+        const juce::ScopedTryLock tryLock (settingsLock);
+
+        if (! tryLock.isLocked() || ! suspended.load (std::memory_order_acquire))
+            return;
+
+        applyGroups (pending.exchange (0, std::memory_order_acq_rel), readMirrors());
+    }
 }
 
 void SubProcessor::setProcessingSuspended (bool shouldBeSuspended) noexcept
 {
-    suspended.store (shouldBeSuspended, std::memory_order_release);
+    if (shouldBeSuspended)
+    {
+        suspended.store (true, std::memory_order_release);
+        return;
+    }
+
+    // Waits for an at-once change in flight, so that no unit is written once processing resumes.
+    const juce::ScopedLock sl (settingsLock);
+    applyGroups (pending.exchange (0, std::memory_order_acq_rel), readMirrors());
+    suspended.store (false, std::memory_order_release);
 }
 
 void SubProcessor::applyPendingSettings() noexcept
@@ -381,6 +407,10 @@ void SubProcessor::applyVoicing (float v) noexcept
                                               colourDrives.sineDrive);
 
     const auto level = juce::jlimit (-36.0f, 36.0f, v + 6.0f);
+
+    if ((double) level != voicingDb.getTargetValue())
+        voicingStepCarry = 0.0; // a new glide begins
+
     voicingDb.setTargetValue ((double) level);
     hammerUnit->setDrive (std::abs (level) * 0.075f / 36.0f + 0.025f);
 }
@@ -471,6 +501,8 @@ bool SubProcessor::isStageEnabled (const juce::String& controlId) const noexcept
 //==============================================================================
 void SubProcessor::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
+    const juce::ScopedLock sl (settingsLock);
+
     spec = newSpec;
     const auto rate = spec.sampleRate;
     const auto numChannels = (int) spec.numChannels;
@@ -521,6 +553,7 @@ void SubProcessor::prepare (const juce::dsp::ProcessSpec& newSpec)
     txhp.enableGainRamp();
 
     voicingDb.reset ((int) std::floor (rate * 0.001));
+    voicingStepCarry = 0.0;
 
     // Hammer units.
     shaperPair.prepare (spec);
@@ -564,11 +597,13 @@ void SubProcessor::prepare (const juce::dsp::ProcessSpec& newSpec)
         filter->prepare (spec);
     }
 
-    // Working buffers of the chain itself.
-    wetBuffer.setSize (numChannels, capacity);
-    dryBuffer.setSize (numChannels, capacity);
-    dryCopy.setSize (numChannels, capacity);
-    channelPointers.assign ((size_t) numChannels, nullptr);
+    // Working buffers of the chain itself, never resized by processing.
+    preparedChannels = juce::jmax (0, numChannels);
+    preparedSamples = capacity;
+    wetBuffer.setSize (preparedChannels, preparedSamples);
+    dryBuffer.setSize (preparedChannels, preparedSamples);
+    dryCopy.setSize (preparedChannels, preparedSamples);
+    channelPointers.assign ((size_t) preparedChannels, nullptr);
 }
 
 void SubProcessor::updateOversampling() noexcept
@@ -626,9 +661,9 @@ void SubProcessor::applyLowPass (double drift, float position) noexcept
 //==============================================================================
 void SubProcessor::process (juce::AudioBuffer<double>& buffer) noexcept
 {
-    const auto numChannels = juce::jmin (buffer.getNumChannels(), wetBuffer.getNumChannels());
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
     const auto numSamples = buffer.getNumSamples();
-    const auto capacity = wetBuffer.getNumSamples();
+    const auto capacity = preparedSamples;
 
     if (numChannels <= 0 || numSamples <= 0 || capacity <= 0)
         return;
@@ -677,28 +712,44 @@ void SubProcessor::processPiece (juce::AudioBuffer<double>& b) noexcept
     const auto n = b.getNumSamples();
 
     // Voicing level and the hammer section's gains.
-    voicingDb.skip ((int) (n * 0.02));
+    advanceVoicingLevel (n);
     const auto v = voicingDb.getCurrentValue();
     preGain->setTarget (v <= -100.0 ? 0.0 : std::pow (10.0, v / 20.0));
     postGain->setTarget (-v <= -100.0 ? 0.0 : std::pow (10.0, -v / 20.0));
 
     // The delayed dry copy, in every block.
-    dryCopy.setSize (numChannels, n, false, false, true);
+    juce::AudioBuffer<double> dry (dryCopy.getArrayOfWritePointers(), numChannels, n);
 
     for (int ch = 0; ch < numChannels; ++ch)
-        dryCopy.copyFrom (ch, 0, b, ch, 0, n);
+        dry.copyFrom (ch, 0, b, ch, 0, n);
 
-    bypassDelay->process (dryCopy);
+    bypassDelay->process (dry);
 
     if (m[bypassSwitch] != 0.0f)
     {
         for (int ch = 0; ch < numChannels; ++ch)
-            b.copyFrom (ch, 0, dryCopy, ch, 0, n);
+            b.copyFrom (ch, 0, dry, ch, 0, n);
 
         return;
     }
 
     processChain (b, m, flags);
+}
+
+void SubProcessor::advanceVoicingLevel (int numSamples) noexcept
+{
+    // 0.02 steps a sample. The fraction of a step that a block leaves is carried into the next,
+    // so that the glide takes the same time at any block size.
+    if (! voicingDb.isSmoothing())
+    {
+        voicingStepCarry = 0.0;
+        return;
+    }
+
+    voicingStepCarry += numSamples * 0.02;
+    const auto steps = (int) voicingStepCarry;
+    voicingStepCarry -= steps;
+    voicingDb.skip (steps);
 }
 
 void SubProcessor::processChain (juce::AudioBuffer<double>& b, const Mirrors& m, const BlockFlags& flags) noexcept
@@ -708,10 +759,8 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& b, const Mirrors& m,
     const auto rate = spec.sampleRate;
     const bool measured = isMeasuredChain;
 
-    auto& w = wetBuffer;
-    auto& d = dryBuffer;
-    w.setSize (numChannels, n, false, false, true);
-    d.setSize (numChannels, n, false, false, true);
+    juce::AudioBuffer<double> w (wetBuffer.getArrayOfWritePointers(), numChannels, n);
+    juce::AudioBuffer<double> d (dryBuffer.getArrayOfWritePointers(), numChannels, n);
 
     for (int ch = 0; ch < numChannels; ++ch)
     {

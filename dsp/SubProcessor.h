@@ -39,6 +39,16 @@ class SampleRateContext;
 // caller is the thread that is inside this chain's process. Each block reads every mirror and
 // every stage flag once. prepare, updateOversampling, updateHighPass and updateLowPass run only
 // while the chain is not processed (or from process itself).
+//
+// The at-once path may be entered by two threads together (a replay on a host thread, control
+// changes on the message thread), so it runs under settingsLock, which prepare and the end of a
+// suspension also hold. parameterChanged only ever tries the lock: a caller that finds it taken
+// leaves its group pending for the holder, which applies whatever is pending before it lets go,
+// or else for the next block. No caller waits, so host automation on the audio thread during a
+// suspension never blocks.
+//
+// Sizes: the channel count and the longest piece come from prepare alone. The working buffers
+// keep their prepared size and every block works on views of them of its own length.
 class SubProcessor
 {
 public:
@@ -93,6 +103,7 @@ public:
     void updateHighPass (double drift) noexcept;
     void updateLowPass (double drift) noexcept;
 
+    // Ending a suspension applies what is still pending and waits for an at-once change in flight.
     void setProcessingSuspended (bool shouldBeSuspended) noexcept;
     bool isProcessingSuspended() const noexcept { return suspended.load(); }
 
@@ -193,7 +204,7 @@ private:
     std::atomic<int>* flagFor (const juce::String& controlId) noexcept;
 
     Mirrors readMirrors() const noexcept;
-    bool appliesAtOnce() const noexcept;
+    void applyPendingWhileSuspended() noexcept;
     void applyGroups (std::uint32_t mask, const Mirrors& m) noexcept;
     void applyGroup (int group, const Mirrors& m) noexcept;
     void applyVoicing (float v) noexcept;
@@ -205,6 +216,7 @@ private:
     EqBand& band (int index) noexcept;
 
     void processPiece (juce::AudioBuffer<double>& buffer) noexcept;
+    void advanceVoicingLevel (int numSamples) noexcept;
     void processChain (juce::AudioBuffer<double>& b, const Mirrors& m, const BlockFlags& flags) noexcept;
     void updateDrift (const Mirrors& m) noexcept;
     void processHighPassGroup (juce::AudioBuffer<double>& w, const Mirrors& m, const BlockFlags& flags) noexcept;
@@ -220,7 +232,14 @@ private:
     // The switches the oversampler choice was last made for.
     bool oversamplingApplied = false, hammerApplied = false;
 
+    juce::CriticalSection settingsLock;
+
+    // The fraction of a voicing-level step that the blocks of the current glide left over.
+    double voicingStepCarry = 0.0;
+
     size_t oversamplerChannels = 2;
+    // What prepare sized for: channels processed and the longest piece.
+    int preparedChannels = 0, preparedSamples = 0;
     juce::AudioBuffer<double> wetBuffer, dryBuffer, dryCopy;
     std::vector<double*> channelPointers;
 

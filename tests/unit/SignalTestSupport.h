@@ -96,6 +96,7 @@ inline bool allFinite (const juce::AudioBuffer<double>& buffer)
 
     return true;
 }
+
 // Residual energy of actual against expected, in dB of the expected signal's energy.
 inline double residualDb (const double* actual, const double* expected, size_t n)
 {
@@ -131,6 +132,20 @@ inline void expectSameToSineRounding (const juce::AudioBuffer<double>& actual, c
         SCOPED_TRACE (testing::Message() << "channel " << ch);
         expectSameToSineRounding (actual.getReadPointer (ch), expected.getReadPointer (ch), (size_t) actual.getNumSamples());
     }
+}
+
+// Largest difference between two buffers relative to the larger of the expected peak and 1e-12.
+template <typename Sample>
+double relativeDifference (const juce::AudioBuffer<Sample>& actual, const juce::AudioBuffer<Sample>& expected, int start = 0)
+{
+    double worst = 0.0, peak = 1.0e-12;
+    for (int ch = 0; ch < expected.getNumChannels(); ++ch)
+        for (int i = start; i < expected.getNumSamples(); ++i)
+        {
+            worst = std::max (worst, (double) std::abs (actual.getSample (ch, i) - expected.getSample (ch, i)));
+            peak = std::max (peak, (double) std::abs (expected.getSample (ch, i)));
+        }
+    return worst / peak;
 }
 
 // Every sample the same, to the bit.

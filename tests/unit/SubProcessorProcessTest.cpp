@@ -59,19 +59,6 @@ juce::AudioBuffer<double> delayed (const juce::AudioBuffer<double>& input, int d
     return result;
 }
 
-// Largest difference between two buffers relative to the larger of the expected peak and 1e-12.
-double relativeDifference (const juce::AudioBuffer<double>& actual, const juce::AudioBuffer<double>& expected, int start = 0)
-{
-    double worst = 0.0, peak = 1.0e-12;
-    for (int ch = 0; ch < expected.getNumChannels(); ++ch)
-        for (int i = start; i < expected.getNumSamples(); ++i)
-        {
-            worst = std::max (worst, std::abs (actual.getSample (ch, i) - expected.getSample (ch, i)));
-            peak = std::max (peak, std::abs (expected.getSample (ch, i)));
-        }
-    return worst / peak;
-}
-
 int peakIndex (const juce::AudioBuffer<double>& buffer, int channel)
 {
     int index = 0;

@@ -1,5 +1,9 @@
 #include "SubProcessorTestSupport.h"
 
+#include "core/PluginProcessor.h"
+#include "dsp/StepTables.h"
+#include "tests/support/TempHome.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -142,5 +146,63 @@ TEST (SubProcessorThreads, EveryBlockRunsWithOneSetOfSettings)
 
     EXPECT_EQ (mixedBlocks, 0);
     EXPECT_GT (flippedBlocks, 0);
+}
+TEST (SubProcessorThreads, ReplayOnAHostThreadAndControlChangesOnTheMessageThread)
+{
+    // While the processor prepares and replays every parameter on a host thread, controls change
+    // parameters on this thread: both apply settings at once to the suspended chains, and the
+    // unit setters behind them (filter cutoffs, shelf coefficients, saturator slots) must never
+    // be written by both together (checked under the thread sanitizer).
+    TempHome home;
+    PluginProcessor processor;
+    processor.setRateAndBufferSizeDetails (44100.0, 256);
+    processor.prepareToPlay (44100.0, 256);
+
+    const juce::String* controls[] = { &qd_k735_hpf_sldr, &qd_k735_hpactv_btn, &qd_k735_lpf_btn, &qd_k735_lpactv_btn,
+                                       &qd_k735_lsfreq_sldr, &qd_k735_hsfreq_sldr, &qd_k735_lsfgain_sldr, &qd_k735_lsgain_sldr,
+                                       &qd_k735_voicing_sldr, &qd_k735_eq1freq_sldr, &qd_k735_eq3gain_sldr, &qd_k735_mix_sldr,
+                                       &qd_k735_os_btn, &qd_k735_hammeractv_btn };
+
+    std::atomic<bool> stop { false };
+    std::thread host ([&] {
+        for (int i = 0; i < 30; ++i)
+            processor.prepareToPlay (i % 2 == 0 ? 48000.0 : 44100.0, 256);
+        stop = true;
+    });
+
+    juce::Random random (7);
+    int changes = 0;
+    while (! stop.load())
+    {
+        auto* p = processor.getValueTreeState().getParameter (*controls[random.nextInt ((int) std::size (controls))]);
+        p->setValueNotifyingHost (random.nextFloat());
+        ++changes;
+    }
+    host.join();
+    EXPECT_GT (changes, 0);
+
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 8; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                block.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+        processor.processBlock (block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_TRUE (std::isfinite (block.getSample (ch, i)));
+    }
+
+    // No change was lost on the way: in both chains the stepped filters stand where the
+    // parameters say.
+    processor.iirSubProcessor.applyPendingSettings();
+    const auto& tree = processor.getValueTreeState();
+    for (auto* chain : { &processor.mainSubProcessor, &processor.iirSubProcessor })
+    {
+        SCOPED_TRACE (chain->name);
+        EXPECT_EQ (chain->highPassFilter->getCutoffFrequency(), (double) hpFrequencies[(int) tree.getRawParameterValue (qd_k735_hpf_sldr)->load()]);
+        EXPECT_EQ (chain->lowPassFilter->getCutoffFrequency(), (double) lpFrequencies[(int) tree.getRawParameterValue (qd_k735_lpf_btn)->load()]);
+    }
 }
 } // namespace
