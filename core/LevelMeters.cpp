@@ -45,13 +45,50 @@ void LevelMeters::resetMeters (double sampleRate)
 
 void LevelMeters::setNumChannels (int n) noexcept { numChannels.store (n); }
 
-double LevelMeters::levelInDecibels (const juce::AudioBuffer<double>& buffer, int channel, HoldMode mode)
+LevelMeters::Levels LevelMeters::measure (const juce::AudioBuffer<double>& buffer, int first, int end) noexcept
 {
+    Levels levels;
     const auto n = buffer.getNumSamples();
-    double raw = 0.0;
-    if (n > 0 && juce::isPositiveAndBelow (channel, buffer.getNumChannels()))
-        raw = mode == HoldMode::rms ? buffer.getRMSLevel (channel, 0, n) : buffer.getMagnitude (channel, 0, n);
-    return juce::Decibels::gainToDecibels (raw, silenceLevel);
+    end = juce::jmin (end, buffer.getNumChannels(), 2);
+
+    if (n <= 0 || first >= end)
+        return levels;
+
+    // Raw levels: a cleared buffer reads 0, as getRMSLevel and getMagnitude answer.
+    std::array<double, 2> rms { 0.0, 0.0 }, peak { 0.0, 0.0 };
+
+    if (! buffer.hasBeenCleared())
+    {
+        if (end - first == 2)
+        {
+            const auto* a = buffer.getReadPointer (0);
+            const auto* b = buffer.getReadPointer (1);
+            double sumA = 0.0, sumB = 0.0;
+
+            for (int i = 0; i < n; ++i)
+            {
+                sumA += a[i] * a[i];
+                sumB += b[i] * b[i];
+            }
+
+            rms = { std::sqrt (sumA / n), std::sqrt (sumB / n) };
+        }
+        else
+        {
+            rms[(size_t) first] = buffer.getRMSLevel (first, 0, n);
+        }
+
+        for (int ch = first; ch < end; ++ch)
+            peak[(size_t) ch] = buffer.getMagnitude (ch, 0, n);
+    }
+
+    for (int ch = first; ch < end; ++ch)
+    {
+        levels.rms[(size_t) ch] = juce::Decibels::gainToDecibels (rms[(size_t) ch], silenceLevel);
+        levels.peak[(size_t) ch] = juce::Decibels::gainToDecibels (peak[(size_t) ch], silenceLevel);
+    }
+
+    return levels;
 }
 
 void LevelMeters::publish (int meter) noexcept
@@ -61,10 +98,16 @@ void LevelMeters::publish (int meter) noexcept
 
 void LevelMeters::updateHoldMeter (int meter, const juce::AudioBuffer<double>& buffer, int channel, HoldMode mode)
 {
+    if (isSide (channel))
+        holdFrom (meter, channel, measure (buffer, channel, channel + 1).of (channel, mode));
+}
+
+void LevelMeters::holdFrom (int meter, int channel, double measured)
+{
     if (! isSide (channel) || ! juce::isPositiveAndBelow (meter, numMeters))
         return;
 
-    const double level = channel >= numChannels.load() ? (double) meterFloor : levelInDecibels (buffer, channel, mode);
+    const double level = channel >= numChannels.load() ? (double) meterFloor : measured;
     const auto now = juce::Time::getMillisecondCounter();
     auto& released = channel == left ? holdReleasedLeft : holdReleasedRight;
     auto& m = meters[(size_t) meter];
@@ -87,12 +130,23 @@ void LevelMeters::updateHoldMeter (int meter, const juce::AudioBuffer<double>& b
 
 void LevelMeters::updateSmoothedMeter (int meter, const juce::AudioBuffer<double>& buffer, int channel)
 {
+    if (isSide (channel))
+    {
+        smoothedFrom (meter, channel, measure (buffer, channel, channel + 1).rms[(size_t) channel]);
+        return;
+    }
+
+    const auto n = buffer.getNumSamples();
+    const auto raw = n > 0 && juce::isPositiveAndBelow (channel, buffer.getNumChannels()) ? buffer.getRMSLevel (channel, 0, n) : 0.0;
+    smoothedFrom (meter, channel, juce::Decibels::gainToDecibels (raw, silenceLevel));
+}
+
+void LevelMeters::smoothedFrom (int meter, int channel, double measured)
+{
     if (! juce::isPositiveAndBelow (meter, numMeters))
         return;
 
-    const double level = juce::isPositiveAndBelow (channel, numChannels.load())
-                             ? levelInDecibels (buffer, channel, HoldMode::rms)
-                             : silenceLevel;
+    const double level = juce::isPositiveAndBelow (channel, numChannels.load()) ? measured : silenceLevel;
     auto& m = meters[(size_t) meter];
 
     const ScopedSpinLock sl (lock);
@@ -103,37 +157,55 @@ void LevelMeters::updateSmoothedMeter (int meter, const juce::AudioBuffer<double
     publish (meter);
 }
 
-void LevelMeters::updateLeftInputMeters (const juce::AudioBuffer<double>& input)
+void LevelMeters::leftInputFrom (const Levels& levels)
 {
-    updateHoldMeter (0, input, left, HoldMode::rms);
-    updateHoldMeter (4, input, left, HoldMode::peak);
-    updateSmoothedMeter (8, input, left);
+    holdFrom (0, left, levels.rms[left]);
+    holdFrom (4, left, levels.peak[left]);
+    smoothedFrom (8, left, levels.rms[left]);
 }
 
-void LevelMeters::updateRightInputMeters (const juce::AudioBuffer<double>& input)
+void LevelMeters::rightInputFrom (const Levels& levels)
 {
     const auto n = numChannels.load();
     if (n > 1)
     {
-        updateHoldMeter (1, input, right, HoldMode::rms);
-        updateHoldMeter (5, input, right, HoldMode::peak);
+        holdFrom (1, right, levels.rms[right]);
+        holdFrom (5, right, levels.peak[right]);
     }
     if (n == 2)
-        updateSmoothedMeter (9, input, right);
+        smoothedFrom (9, right, levels.rms[right]);
+}
+
+void LevelMeters::updateLeftInputMeters (const juce::AudioBuffer<double>& input)
+{
+    leftInputFrom (measure (input, left, left + 1));
+}
+
+void LevelMeters::updateRightInputMeters (const juce::AudioBuffer<double>& input)
+{
+    rightInputFrom (measure (input, right, right + 1));
+}
+
+void LevelMeters::updateInputMeters (const juce::AudioBuffer<double>& input)
+{
+    const auto levels = measure (input, left, right + 1);
+    leftInputFrom (levels);
+    rightInputFrom (levels);
 }
 
 void LevelMeters::updateOutputMeters (const juce::AudioBuffer<double>& output)
 {
+    const auto levels = measure (output, left, right + 1);
     const auto n = numChannels.load();
-    updateSmoothedMeter (10, output, left);
+    smoothedFrom (10, left, levels.rms[left]);
     if (n == 2)
-        updateSmoothedMeter (11, output, right);
-    updateHoldMeter (2, output, left, HoldMode::rms);
+        smoothedFrom (11, right, levels.rms[right]);
+    holdFrom (2, left, levels.rms[left]);
     if (n > 1)
-        updateHoldMeter (3, output, right, HoldMode::rms);
-    updateHoldMeter (6, output, left, HoldMode::peak);
+        holdFrom (3, right, levels.rms[right]);
+    holdFrom (6, left, levels.peak[left]);
     if (n > 1)
-        updateHoldMeter (7, output, right, HoldMode::peak);
+        holdFrom (7, right, levels.peak[right]);
 }
 
 void LevelMeters::setAllToFloor()

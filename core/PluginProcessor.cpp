@@ -184,8 +184,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     else
         inDoublePieces (buffer, [this] (juce::AudioBuffer<double>& piece)
                         {
-                            meters.updateLeftInputMeters (piece);
-                            meters.updateRightInputMeters (piece);
+                            meters.updateInputMeters (piece);
                             mainSubProcessor.process (piece);
                             meters.updateOutputMeters (piece);
                         });
