@@ -781,9 +781,14 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& b, const Mirrors& m,
         return flags.stage[first] || flags.stage[first + 1] || flags.stage[first + 2];
     };
 
+    EqBand* bandsOn[numBands];
+    int numBandsOn = 0;
+
     for (int i = 0; i < numBands; ++i)
         if (bandOn (i))
-            band (i).process (w);
+            bandsOn[numBandsOn++] = &band (i);
+
+    EqBand::processBands (bandsOn, numBandsOn, w);
 
     colourStage.process (w);
 

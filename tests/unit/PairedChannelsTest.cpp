@@ -1,3 +1,4 @@
+#include "dsp/EqBand.h"
 #include "dsp/FilterSection.h"
 #include "dsp/K_264.h"
 #include "dsp/SampleRateContext.h"
@@ -162,4 +163,72 @@ TEST (PairedChannels, FilterSectionRightChannelMatchesASingleChannel)
         for (int i = 0; i < 2000; ++i)
             ASSERT_EQ (expected[(size_t) i], both.getSample (1, i)) << "mode " << mode << " at " << i;
     }
+}
+
+// Four bands (two of each kind of section) with cut and punch sections run as one cascade must
+// give, bit for bit, what each section alone gives in turn, across block sizes and while the
+// sections glide to new settings.
+TEST (PairedChannels, BandCascadeMatchesSectionBySection)
+{
+    const juce::dsp::ProcessSpec spec { 48000.0, 512, 2 };
+    const int modes[] = { FilterSection::peak, FilterSection::peak, FilterSection::prescribedNyquistPeak,
+                          FilterSection::prescribedNyquistPeak };
+    const float frequencies[] = { 120.0f, 900.0f, 4000.0f, 11000.0f };
+    std::vector<std::unique_ptr<EqBand>> cascaded, separate;
+
+    for (int b = 0; b < 4; ++b)
+        for (auto* set : { &cascaded, &separate })
+        {
+            auto band = std::make_unique<EqBand> (modes[b], "B");
+            band->frequency = frequencies[b];
+            band->gainDb = b % 2 == 0 ? -7.0f : 5.0f;
+            band->type = b == 3 ? EqBand::peakOnly : EqBand::punchx1;
+            band->updateInterval = 1.0e9f; // one update, in the first block
+            band->prepare (spec);
+            set->push_back (std::move (band));
+        }
+
+    const auto left = noise (3000, 21), right = noise (3000, 22);
+    juce::AudioBuffer<double> a (2, 3000), b (2, 3000);
+    for (auto* buffer : { &a, &b })
+    {
+        std::copy (left.begin(), left.end(), buffer->getWritePointer (0));
+        std::copy (right.begin(), right.end(), buffer->getWritePointer (1));
+    }
+
+    for (auto& band : separate)
+        band->update();
+
+    for (int start = 0, k = 0; start < 3000; ++k)
+    {
+        const auto n = std::min (k % 2 == 0 ? 511 : 7, 3000 - start);
+
+        if (k == 3)
+            for (auto* set : { &cascaded, &separate })
+                for (auto& band : *set)
+                {
+                    band->mainSection.setFrequency (band->frequency * 1.3f, -1.0f);
+                    band->punchSection.setGain (1.5f, 0.7f);
+                }
+
+        EqBand* bands[4] { cascaded[0].get(), cascaded[1].get(), cascaded[2].get(), cascaded[3].get() };
+        juce::AudioBuffer<double> viewA (a.getArrayOfWritePointers(), 2, start, n);
+        EqBand::processBands (bands, 4, viewA);
+
+        juce::AudioBuffer<double> viewB (b.getArrayOfWritePointers(), 2, start, n);
+        for (auto& band : separate)
+        {
+            band->mainSection.process (viewB);
+            if (band->gainDb.load() < 0.0f)
+                band->cutSection.process (viewB);
+            if (band->type.load() != EqBand::peakOnly)
+                band->punchSection.process (viewB);
+        }
+
+        start += n;
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 3000; ++i)
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " at " << i;
 }
