@@ -792,10 +792,14 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& b, const Mirrors& m,
 
     colourStage.process (w);
 
-    if (m[lowShelfSwitch] != 0.0f && flags.stage[15] && flags.stage[16])
-        lowShelf.process (w);
+    const bool lowShelfOn = m[lowShelfSwitch] != 0.0f && flags.stage[15] && flags.stage[16];
+    const bool highShelfOn = m[highShelfSwitch] != 0.0f && flags.stage[17] && flags.stage[18];
 
-    if (m[highShelfSwitch] != 0.0f && flags.stage[17] && flags.stage[18])
+    if (lowShelfOn && highShelfOn)
+        API5500<double>::processCascade (lowShelf, highShelf, w);
+    else if (lowShelfOn)
+        lowShelf.process (w);
+    else if (highShelfOn)
         highShelf.process (w);
 
     const bool highPassBeforeHammer = m[highPassPosition] == 0.0f;
@@ -817,8 +821,7 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& b, const Mirrors& m,
 
     if (m[hammerSwitch] != 0.0f)
     {
-        txtr.process (w);
-        txhp.process (w);
+        API5500<double>::processCascade (txtr, txhp, w);
 
         if (flags.drive)
             preGain->apply (w);

@@ -26,8 +26,8 @@ inline __m128d sine2 (__m128d x) noexcept
     r = _mm_sub_pd (r, _mm_mul_pd (k, _mm_set1_pd (VectorSine::pi3)));
     const auto z = _mm_mul_pd (r, r);
 
-    auto p = _mm_set1_pd (VectorSine::s8);
-    for (const auto c : { VectorSine::s7, VectorSine::s6, VectorSine::s5, VectorSine::s4, VectorSine::s3, VectorSine::s2, VectorSine::s1 })
+    auto p = _mm_set1_pd (VectorSine::p5);
+    for (const auto c : { VectorSine::p4, VectorSine::p3, VectorSine::p2, VectorSine::p1, VectorSine::p0 })
         p = _mm_add_pd (_mm_mul_pd (p, z), _mm_set1_pd (c));
     const auto sine = _mm_mul_pd (r, _mm_add_pd (_mm_set1_pd (1.0), _mm_mul_pd (z, p))); // keeps the sign of -0
 

@@ -26,15 +26,14 @@ public:
     static constexpr double pi2 = 0x1.68c234c4c0000p-38;
     static constexpr double pi3 = 0x1.98a2e03707345p-76;
 
-    // Taylor terms of sin r to r^17; the remainder is below 5e-14 on [-pi/2, pi/2].
-    static constexpr double s1 = -1.0 / 6.0;
-    static constexpr double s2 = 1.0 / 120.0;
-    static constexpr double s3 = -1.0 / 5040.0;
-    static constexpr double s4 = 1.0 / 362880.0;
-    static constexpr double s5 = -1.0 / 39916800.0;
-    static constexpr double s6 = 1.0 / 6227020800.0;
-    static constexpr double s7 = -1.0 / 1307674368000.0;
-    static constexpr double s8 = 1.0 / 355687428096000.0;
+    // sin r = r (1 + z p (z)) with z = r^2 and p of degree 5: a Chebyshev fit of
+    // (sin r - r) / r^3 over [0, (pi/2)^2]. The sine's relative error stays below 4e-13.
+    static constexpr double p0 = -0x1.55555555549cbp-3;
+    static constexpr double p1 = 0x1.1111110fc0495p-7;
+    static constexpr double p2 = -0x1.a01a0011bd436p-13;
+    static constexpr double p3 = 0x1.71dd8de2f9bb7p-19;
+    static constexpr double p4 = -0x1.ae20c4df64cebp-26;
+    static constexpr double p5 = 0x1.54e75e0ac660ep-33;
 
 #if ONDREL_SIMD_X86
     // Four sines in double precision, for |x| <= vectorLimit (other lanes: anything). Only where
@@ -49,14 +48,12 @@ public:
         r = _mm256_fnmadd_pd (k, _mm256_set1_pd (pi3), r);
         const auto z = _mm256_mul_pd (r, r);
 
-        auto p = _mm256_set1_pd (s8);
-        p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (s7));
-        p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (s6));
-        p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (s5));
-        p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (s4));
-        p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (s3));
-        p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (s2));
-        p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (s1));
+        auto p = _mm256_set1_pd (p5);
+        p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (p4));
+        p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (p3));
+        p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (p2));
+        p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (p1));
+        p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (p0));
         const auto sine = _mm256_mul_pd (r, _mm256_fmadd_pd (z, p, _mm256_set1_pd (1.0))); // keeps the sign of -0
 
         // k is a whole number below 2^16 in magnitude: adding 1.5 * 2^52 puts it in the low bits

@@ -1,3 +1,4 @@
+#include "dsp/API5500.h"
 #include "dsp/EqBand.h"
 #include "dsp/FilterSection.h"
 #include "dsp/K_264.h"
@@ -231,4 +232,54 @@ TEST (PairedChannels, BandCascadeMatchesSectionBySection)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 3000; ++i)
             ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " at " << i;
+}
+
+// Two multimode filters in one loop must give, bit for bit, what the first and then the second
+// give, with gains steady and gliding, for every output type and for extra channels.
+TEST (PairedChannels, MultimodeCascadeMatchesOneFilterAfterTheOther)
+{
+    const int blockLengths[] = { 512, 7, 300, 1, 129 };
+    constexpr int length = 14000; // the gain glides for 11025 ramp steps, then holds
+
+    for (const int channels : { 1, 2, 3 })
+        for (int types = 0; types < 36; types += channels == 2 ? 1 : 7)
+        {
+            const int firstType = types / 6, secondType = types % 6;
+            SCOPED_TRACE (testing::Message() << channels << " channels, types " << firstType << " " << secondType);
+
+            auto make = [&] (int type, double cutoff, double gain) {
+                auto f = std::make_unique<API5500<double>> ("test");
+                f->setType (type);
+                f->prepare ({ 48000.0, 512, (juce::uint32) channels });
+                f->setCutoff (cutoff);
+                f->setQ (0.8);
+                f->setGain (gain);
+                f->enableGainRamp();
+                return f;
+            };
+
+            auto a1 = make (firstType, 300.0, -0.4), a2 = make (secondType, 5000.0, 0.7);
+            auto b1 = make (firstType, 300.0, -0.4), b2 = make (secondType, 5000.0, 0.7);
+            const auto input = chaintest::noise (channels, length, 30 + types, 0.7);
+            auto a = input, b = input;
+
+            for (int start = 0, k = 0; start < length; ++k)
+            {
+                const auto n = std::min (blockLengths[k % 5], length - start);
+
+                // A new gain now and then restarts the ramps (the first one runs from 0).
+                if (k == 6)
+                    for (auto* f : { a1.get(), b1.get() })
+                        f->setGain (0.9);
+
+                juce::AudioBuffer<double> viewA (a.getArrayOfWritePointers(), channels, start, n);
+                juce::AudioBuffer<double> viewB (b.getArrayOfWritePointers(), channels, start, n);
+                API5500<double>::processCascade (*a1, *a2, viewA);
+                b1->process (viewB);
+                b2->process (viewB);
+                start += n;
+            }
+
+            chaintest::expectIdentical (a, b);
+        }
 }
