@@ -1,8 +1,11 @@
 #include "dsp/API5500.h"
+#include "dsp/DifferenceSaturator.h"
 #include "dsp/EqBand.h"
 #include "dsp/FilterSection.h"
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/K_264.h"
 #include "dsp/SampleRateContext.h"
+#include "dsp/ShaperPair.h"
 #include "tests/unit/SignalTestSupport.h"
 #include "tests/unit/SimdTestSupport.h"
 
@@ -282,4 +285,57 @@ TEST (PairedChannels, MultimodeCascadeMatchesOneFilterAfterTheOther)
 
             chaintest::expectIdentical (a, b);
         }
+}
+
+// The hammer section's units at 4x, as the chain runs them, with the vector paths against the
+// scalar forms: the same to the rounding of the vector sine (within -120 dB).
+TEST (PairedChannels, OversampledHammerSectionMatchesTheScalarForms)
+{
+    SampleRateContext context;
+    context.setSampleRate (48000.0);
+    const juce::dsp::ProcessSpec spec { 48000.0, 512, 2 };
+    const auto input = chaintest::noise (2, 6000, 8, 1.5);
+
+    const auto run = [&] (SimdSupport::Level level) {
+        SimdSupport::setLimit (level);
+        K_264 hammer (&context);
+        ShaperPair pair (&context);
+        DifferenceSaturator difference (&context);
+        HalfBandOversampler oversampler (2, 2);
+        hammer.prepare (spec);
+        hammer.setShaper (K_264::sineShaper);
+        hammer.setCutoff (11.0f);
+        hammer.setDrive (0.1f);
+        pair.prepare (spec);
+        pair.setDrives (0.023f, 0.023f);
+        difference.prepare (spec);
+        difference.setDrive (0.019f, 0.023f, 0.023f);
+        oversampler.initProcessing (512);
+
+        auto output = input;
+        for (int start = 0; start < output.getNumSamples(); start += 512)
+        {
+            juce::dsp::AudioBlock<double> block (output.getArrayOfWritePointers(), 2, (size_t) start,
+                                                 (size_t) std::min (512, output.getNumSamples() - start));
+            auto up = oversampler.processSamplesUp (block);
+            double* channels[2] { up.getChannelPointer (0), up.getChannelPointer (1) };
+            hammer.processChannels (channels, 2, (int) up.getNumSamples());
+            pair.applyPendingSettings();
+            pair.processChannels (channels, 2, (int) up.getNumSamples());
+            difference.applyPendingSettings();
+            difference.processChannels (channels, 2, (int) up.getNumSamples());
+            oversampler.processSamplesDown (block);
+        }
+
+        SimdSupport::setLimit (SimdSupport::avx2);
+        return output;
+    };
+
+    const auto reference = run (SimdSupport::scalar);
+
+    for (int level = SimdSupport::sse2; level <= SimdSupport::detected(); ++level)
+    {
+        SCOPED_TRACE (testing::Message() << "vector level " << level);
+        chaintest::expectSameToSineRounding (run ((SimdSupport::Level) level), reference);
+    }
 }
