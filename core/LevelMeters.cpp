@@ -1,5 +1,7 @@
 #include "core/LevelMeters.h"
 
+#include "dsp/SimdSupport.h"
+
 #include <cmath>
 
 namespace
@@ -45,6 +47,44 @@ void LevelMeters::resetMeters (double sampleRate)
 
 void LevelMeters::setNumChannels (int n) noexcept { numChannels.store (n); }
 
+namespace
+{
+// Sum of squares and largest magnitude of a channel in one pass, in four partial sums.
+void sumAndPeak (const double* data, int n, double& sum, double& peak) noexcept
+{
+    int i = 0;
+#if ONDREL_SIMD_X86
+    auto s0 = _mm_setzero_pd(), s1 = _mm_setzero_pd(), m0 = _mm_setzero_pd(), m1 = _mm_setzero_pd();
+    const auto magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffff));
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto a = _mm_loadu_pd (data + i);
+        const auto b = _mm_loadu_pd (data + i + 2);
+        s0 = _mm_add_pd (s0, _mm_mul_pd (a, a));
+        s1 = _mm_add_pd (s1, _mm_mul_pd (b, b));
+        m0 = _mm_max_pd (m0, _mm_and_pd (a, magnitude));
+        m1 = _mm_max_pd (m1, _mm_and_pd (b, magnitude));
+    }
+
+    double sums[2], peaks[2];
+    _mm_storeu_pd (sums, _mm_add_pd (s0, s1));
+    _mm_storeu_pd (peaks, _mm_max_pd (m0, m1));
+    sum = sums[0] + sums[1];
+    peak = std::max (peaks[0], peaks[1]);
+#else
+    sum = 0.0;
+    peak = 0.0;
+#endif
+
+    for (; i < n; ++i)
+    {
+        sum += data[i] * data[i];
+        peak = std::max (peak, std::abs (data[i]));
+    }
+}
+} // namespace
+
 LevelMeters::Levels LevelMeters::measure (const juce::AudioBuffer<double>& buffer, int first, int end) noexcept
 {
     Levels levels;
@@ -54,38 +94,16 @@ LevelMeters::Levels LevelMeters::measure (const juce::AudioBuffer<double>& buffe
     if (n <= 0 || first >= end)
         return levels;
 
-    // Raw levels: a cleared buffer reads 0, as getRMSLevel and getMagnitude answer.
-    std::array<double, 2> rms { 0.0, 0.0 }, peak { 0.0, 0.0 };
-
-    if (! buffer.hasBeenCleared())
-    {
-        if (end - first == 2)
-        {
-            const auto* a = buffer.getReadPointer (0);
-            const auto* b = buffer.getReadPointer (1);
-            double sumA = 0.0, sumB = 0.0;
-
-            for (int i = 0; i < n; ++i)
-            {
-                sumA += a[i] * a[i];
-                sumB += b[i] * b[i];
-            }
-
-            rms = { std::sqrt (sumA / n), std::sqrt (sumB / n) };
-        }
-        else
-        {
-            rms[(size_t) first] = buffer.getRMSLevel (first, 0, n);
-        }
-
-        for (int ch = first; ch < end; ++ch)
-            peak[(size_t) ch] = buffer.getMagnitude (ch, 0, n);
-    }
-
     for (int ch = first; ch < end; ++ch)
     {
-        levels.rms[(size_t) ch] = juce::Decibels::gainToDecibels (rms[(size_t) ch], silenceLevel);
-        levels.peak[(size_t) ch] = juce::Decibels::gainToDecibels (peak[(size_t) ch], silenceLevel);
+        // A cleared buffer reads 0, as getRMSLevel and getMagnitude answer.
+        double sum = 0.0, peak = 0.0;
+
+        if (! buffer.hasBeenCleared())
+            sumAndPeak (buffer.getReadPointer (ch), n, sum, peak);
+
+        levels.rms[(size_t) ch] = juce::Decibels::gainToDecibels (std::sqrt (sum / n), silenceLevel);
+        levels.peak[(size_t) ch] = juce::Decibels::gainToDecibels (peak, silenceLevel);
     }
 
     return levels;

@@ -90,8 +90,8 @@ private:
         double of (int channel, HoldMode mode) const noexcept { return mode == HoldMode::rms ? rms[(size_t) channel] : peak[(size_t) channel]; }
     };
 
-    // Levels of the channels from first up to (not including) end, at most channel 1; both
-    // channels' sums of squares in one loop, each in sample order as getRMSLevel takes it.
+    // Levels of the channels from first up to (not including) end, at most channel 1: RMS and
+    // peak of each in one pass over its samples.
     static Levels measure (const juce::AudioBuffer<double>& buffer, int first, int end) noexcept;
 
     void holdFrom (int meter, int channel, double level);

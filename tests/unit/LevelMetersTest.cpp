@@ -103,8 +103,8 @@ TEST_F (LevelMetersTest, RisingLevelsJumpAtOnce)
     }
 }
 
-// The input meters in one pass measure exactly what JUCE's RMS and magnitude give, as the two
-// sides one at a time do.
+// The input meters of both sides at once measure what the two sides one at a time do, and what
+// JUCE's RMS (to rounding) and magnitude (exactly) give.
 TEST_F (LevelMetersTest, OnePassOverBothSidesMeasuresAsJuceDoes)
 {
     juce::Random random (3);
@@ -126,14 +126,14 @@ TEST_F (LevelMetersTest, OnePassOverBothSidesMeasuresAsJuceDoes)
     const auto db = [] (double raw) { return juce::Decibels::gainToDecibels (raw, LevelMeters::silenceLevel); };
     for (int ch = 0; ch < 2; ++ch)
     {
-        EXPECT_EQ (value (8 + ch), db (b.getRMSLevel (ch, 0, b.getNumSamples())));
+        EXPECT_NEAR (value (8 + ch), db (b.getRMSLevel (ch, 0, b.getNumSamples())), 1.0e-12);
         EXPECT_EQ (value (4 + ch), db (b.getMagnitude (ch, 0, b.getNumSamples())));
     }
 
     meters.updateOutputMeters (b);
     for (int ch = 0; ch < 2; ++ch)
     {
-        EXPECT_EQ (value (10 + ch), db (b.getRMSLevel (ch, 0, b.getNumSamples())));
+        EXPECT_NEAR (value (10 + ch), db (b.getRMSLevel (ch, 0, b.getNumSamples())), 1.0e-12);
         EXPECT_EQ (value (6 + ch), db (b.getMagnitude (ch, 0, b.getNumSamples())));
     }
 }
