@@ -94,7 +94,20 @@ namespace
 constexpr int stretch = 128;
 } // namespace
 
-void K_264::shapeSine (const double* in, float* out, int n, double wet) noexcept
+#if defined(__GNUC__) || defined(__clang__)
+ #define ONDREL_ALWAYS_INLINE inline __attribute__ ((always_inline))
+#elif defined(_MSC_VER)
+ #define ONDREL_ALWAYS_INLINE __forceinline
+#else
+ #define ONDREL_ALWAYS_INLINE inline
+#endif
+
+namespace
+{
+// The passes of shapeSine; taken whole into each caller, so that the compiler vectorises the
+// folds for the caller's instruction set.
+template <typename Fold2, typename Fold3, typename Finish>
+ONDREL_ALWAYS_INLINE void sinePasses (const double* in, float* out, int n, double wet, Fold2 fold2, Fold3 fold3, Finish finish) noexcept
 {
     for (int i = 0; i < n; ++i)
         out[i] = (float) (wet * in[i]);
@@ -102,17 +115,39 @@ void K_264::shapeSine (const double* in, float* out, int n, double wet) noexcept
     VectorSine::process (out, n);
 
     for (int i = 0; i < n; ++i)
-        out[i] = sineFold2 (out[i]);
+        out[i] = fold2 (out[i]);
 
     VectorSine::process (out, n);
 
     for (int i = 0; i < n; ++i)
-        out[i] = sineFold3 (out[i]);
+        out[i] = fold3 (out[i]);
 
     VectorSine::process (out, n);
 
     for (int i = 0; i < n; ++i)
-        out[i] = sineFinish (out[i]);
+        out[i] = finish (out[i]);
+}
+} // namespace
+
+#if ONDREL_SIMD_X86
+// The folds are float arithmetic and powers in double without any sum of products, so no
+// instruction set changes their rounding.
+ONDREL_TARGET_AVX2 void K_264::shapeSineAvx2 (const double* in, float* out, int n, double wet) noexcept
+{
+    sinePasses (in, out, n, wet, [] (float s) { return sineFold2 (s); }, [] (float s) { return sineFold3 (s); },
+                [] (float s) { return sineFinish (s); });
+}
+#endif
+
+void K_264::shapeSine (const double* in, float* out, int n, double wet) noexcept
+{
+#if ONDREL_SIMD_X86
+    if (SimdSupport::level() >= SimdSupport::avx2)
+        return shapeSineAvx2 (in, out, n, wet);
+#endif
+
+    sinePasses (in, out, n, wet, [] (float s) { return sineFold2 (s); }, [] (float s) { return sineFold3 (s); },
+                [] (float s) { return sineFinish (s); });
 }
 
 void K_264::processBlock (double* samples, int numSamples, int channel) noexcept
