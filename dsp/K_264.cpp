@@ -251,7 +251,7 @@ ONDREL_TARGET_AVX inline __m128 cubicPassAvx (__m128 b) noexcept
     return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_sub_pd (_mm256_set1_pd (1.0), third), right));
 }
 
-// Eight at a time in two independent groups.
+// Four at a time per group, many groups at once.
 ONDREL_TARGET_AVX int processCubicAvx (double* samples, int numSamples, double wet, double dry) noexcept
 {
     const auto wet4 = _mm256_set1_pd (wet);
@@ -262,21 +262,36 @@ ONDREL_TARGET_AVX int processCubicAvx (double* samples, int numSamples, double w
 
     int i = 0;
 
-    for (; i + 8 <= numSamples; i += 8)
+    // Eight groups of four in flight: each group is one long chain of dependent steps.
+    constexpr int groups = 8;
+
+    for (; i + 4 * groups <= numSamples; i += 4 * groups)
     {
-        const auto x0 = _mm256_loadu_pd (samples + i);
-        const auto x1 = _mm256_loadu_pd (samples + i + 4);
-        auto b0 = _mm_min_ps (upper, _mm_max_ps (lower, _mm256_cvtpd_ps (_mm256_mul_pd (wet4, x0))));
-        auto b1 = _mm_min_ps (upper, _mm_max_ps (lower, _mm256_cvtpd_ps (_mm256_mul_pd (wet4, x1))));
+        __m128 b[groups];
+
+        for (int g = 0; g < groups; ++g)
+            b[g] = _mm_min_ps (upper, _mm_max_ps (lower, _mm256_cvtpd_ps (_mm256_mul_pd (wet4, _mm256_loadu_pd (samples + i + 4 * g)))));
 
         for (int p = 0; p < 3; ++p)
-        {
-            b0 = cubicPassAvx (b0);
-            b1 = cubicPassAvx (b1);
-        }
+            for (int g = 0; g < groups; ++g)
+                b[g] = cubicPassAvx (b[g]);
 
-        _mm256_storeu_pd (samples + i, _mm256_add_pd (_mm256_cvtps_pd (_mm_mul_ps (b0, trim)), _mm256_mul_pd (dry4, x0)));
-        _mm256_storeu_pd (samples + i + 4, _mm256_add_pd (_mm256_cvtps_pd (_mm_mul_ps (b1, trim)), _mm256_mul_pd (dry4, x1)));
+        for (int g = 0; g < groups; ++g)
+        {
+            const auto x = _mm256_loadu_pd (samples + i + 4 * g);
+            _mm256_storeu_pd (samples + i + 4 * g, _mm256_add_pd (_mm256_cvtps_pd (_mm_mul_ps (b[g], trim)), _mm256_mul_pd (dry4, x)));
+        }
+    }
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto x = _mm256_loadu_pd (samples + i);
+        auto b = _mm_min_ps (upper, _mm_max_ps (lower, _mm256_cvtpd_ps (_mm256_mul_pd (wet4, x))));
+
+        for (int p = 0; p < 3; ++p)
+            b = cubicPassAvx (b);
+
+        _mm256_storeu_pd (samples + i, _mm256_add_pd (_mm256_cvtps_pd (_mm_mul_ps (b, trim)), _mm256_mul_pd (dry4, x)));
     }
 
     return i;

@@ -67,11 +67,43 @@ void processSse2 (float* data, int n) noexcept
     }
 }
 
+// Several groups of eight at once, since each is one long chain of dependent steps. Values out
+// of range or not finite take std::sin.
 ONDREL_TARGET_AVX2 void processAvx2 (float* data, int n) noexcept
 {
     const auto limit = _mm256_set1_ps (VectorSine::vectorLimit);
     const auto absMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    constexpr int groups = 4;
     int i = 0;
+
+    for (; i + 8 * groups <= n; i += 8 * groups)
+    {
+        __m256 x[groups];
+        __m256d y[2 * groups];
+        auto inRange = _mm256_castsi256_ps (_mm256_set1_epi32 (-1));
+
+        for (int g = 0; g < groups; ++g)
+        {
+            x[g] = _mm256_loadu_ps (data + i + 8 * g);
+            inRange = _mm256_and_ps (inRange, _mm256_cmp_ps (_mm256_and_ps (x[g], absMask), limit, _CMP_LE_OQ));
+            y[2 * g] = _mm256_cvtps_pd (_mm256_castps256_ps128 (x[g]));
+            y[2 * g + 1] = _mm256_cvtps_pd (_mm256_extractf128_ps (x[g], 1));
+        }
+
+        for (auto& v : y)
+            v = VectorSine::sine4 (v);
+
+        for (int g = 0; g < groups; ++g)
+            _mm256_storeu_ps (data + i + 8 * g, _mm256_set_m128 (_mm256_cvtpd_ps (y[2 * g + 1]), _mm256_cvtpd_ps (y[2 * g])));
+
+        if (_mm256_movemask_ps (inRange) != 255)
+        {
+            float original[8 * groups];
+            for (int g = 0; g < groups; ++g)
+                _mm256_storeu_ps (original + 8 * g, x[g]);
+            patch (data + i, original, 8 * groups);
+        }
+    }
 
     for (; i + 8 <= n; i += 8)
     {
