@@ -49,11 +49,51 @@ void LevelMeters::setNumChannels (int n) noexcept { numChannels.store (n); }
 
 namespace
 {
-// Sum of squares and largest magnitude of a channel in one pass, in four partial sums.
+#if ONDREL_SIMD_X86
+// The same in eight partial sums; answers how many samples it took.
+ONDREL_TARGET_AVX int sumAndPeakAvx (const double* data, int n, double& sum, double& peak) noexcept
+{
+    auto s0 = _mm256_setzero_pd(), s1 = _mm256_setzero_pd(), m0 = _mm256_setzero_pd(), m1 = _mm256_setzero_pd();
+    const auto magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff));
+    int i = 0;
+
+    for (; i + 8 <= n; i += 8)
+    {
+        const auto a = _mm256_loadu_pd (data + i);
+        const auto b = _mm256_loadu_pd (data + i + 4);
+        s0 = _mm256_add_pd (s0, _mm256_mul_pd (a, a));
+        s1 = _mm256_add_pd (s1, _mm256_mul_pd (b, b));
+        m0 = _mm256_max_pd (m0, _mm256_and_pd (a, magnitude));
+        m1 = _mm256_max_pd (m1, _mm256_and_pd (b, magnitude));
+    }
+
+    double sums[4], peaks[4];
+    _mm256_storeu_pd (sums, _mm256_add_pd (s0, s1));
+    _mm256_storeu_pd (peaks, _mm256_max_pd (m0, m1));
+    sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    peak = std::max (std::max (peaks[0], peaks[1]), std::max (peaks[2], peaks[3]));
+    return i;
+}
+#endif
+
+// Sum of squares and largest magnitude of a channel in one pass, in partial sums.
 void sumAndPeak (const double* data, int n, double& sum, double& peak) noexcept
 {
     int i = 0;
 #if ONDREL_SIMD_X86
+    if (SimdSupport::level() >= SimdSupport::avx2)
+    {
+        i = sumAndPeakAvx (data, n, sum, peak);
+
+        for (; i < n; ++i)
+        {
+            sum += data[i] * data[i];
+            peak = std::max (peak, std::abs (data[i]));
+        }
+
+        return;
+    }
+
     auto s0 = _mm_setzero_pd(), s1 = _mm_setzero_pd(), m0 = _mm_setzero_pd(), m1 = _mm_setzero_pd();
     const auto magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffff));
 
@@ -117,16 +157,15 @@ void LevelMeters::publish (int meter) noexcept
 void LevelMeters::updateHoldMeter (int meter, const juce::AudioBuffer<double>& buffer, int channel, HoldMode mode)
 {
     if (isSide (channel))
-        holdFrom (meter, channel, measure (buffer, channel, channel + 1).of (channel, mode));
+        holdFrom (meter, channel, measure (buffer, channel, channel + 1).of (channel, mode), juce::Time::getMillisecondCounter());
 }
 
-void LevelMeters::holdFrom (int meter, int channel, double measured)
+void LevelMeters::holdFrom (int meter, int channel, double measured, juce::uint32 now)
 {
     if (! isSide (channel) || ! juce::isPositiveAndBelow (meter, numMeters))
         return;
 
     const double level = channel >= numChannels.load() ? (double) meterFloor : measured;
-    const auto now = juce::Time::getMillisecondCounter();
     auto& released = channel == left ? holdReleasedLeft : holdReleasedRight;
     auto& m = meters[(size_t) meter];
 
@@ -175,20 +214,20 @@ void LevelMeters::smoothedFrom (int meter, int channel, double measured)
     publish (meter);
 }
 
-void LevelMeters::leftInputFrom (const Levels& levels)
+void LevelMeters::leftInputFrom (const Levels& levels, juce::uint32 now)
 {
-    holdFrom (0, left, levels.rms[left]);
-    holdFrom (4, left, levels.peak[left]);
+    holdFrom (0, left, levels.rms[left], now);
+    holdFrom (4, left, levels.peak[left], now);
     smoothedFrom (8, left, levels.rms[left]);
 }
 
-void LevelMeters::rightInputFrom (const Levels& levels)
+void LevelMeters::rightInputFrom (const Levels& levels, juce::uint32 now)
 {
     const auto n = numChannels.load();
     if (n > 1)
     {
-        holdFrom (1, right, levels.rms[right]);
-        holdFrom (5, right, levels.peak[right]);
+        holdFrom (1, right, levels.rms[right], now);
+        holdFrom (5, right, levels.peak[right], now);
     }
     if (n == 2)
         smoothedFrom (9, right, levels.rms[right]);
@@ -196,34 +235,36 @@ void LevelMeters::rightInputFrom (const Levels& levels)
 
 void LevelMeters::updateLeftInputMeters (const juce::AudioBuffer<double>& input)
 {
-    leftInputFrom (measure (input, left, left + 1));
+    leftInputFrom (measure (input, left, left + 1), juce::Time::getMillisecondCounter());
 }
 
 void LevelMeters::updateRightInputMeters (const juce::AudioBuffer<double>& input)
 {
-    rightInputFrom (measure (input, right, right + 1));
+    rightInputFrom (measure (input, right, right + 1), juce::Time::getMillisecondCounter());
 }
 
 void LevelMeters::updateInputMeters (const juce::AudioBuffer<double>& input)
 {
     const auto levels = measure (input, left, right + 1);
-    leftInputFrom (levels);
-    rightInputFrom (levels);
+    const auto now = juce::Time::getMillisecondCounter();
+    leftInputFrom (levels, now);
+    rightInputFrom (levels, now);
 }
 
 void LevelMeters::updateOutputMeters (const juce::AudioBuffer<double>& output)
 {
     const auto levels = measure (output, left, right + 1);
+    const auto now = juce::Time::getMillisecondCounter();
     const auto n = numChannels.load();
     smoothedFrom (10, left, levels.rms[left]);
     if (n == 2)
         smoothedFrom (11, right, levels.rms[right]);
-    holdFrom (2, left, levels.rms[left]);
+    holdFrom (2, left, levels.rms[left], now);
     if (n > 1)
-        holdFrom (3, right, levels.rms[right]);
-    holdFrom (6, left, levels.peak[left]);
+        holdFrom (3, right, levels.rms[right], now);
+    holdFrom (6, left, levels.peak[left], now);
     if (n > 1)
-        holdFrom (7, right, levels.peak[right]);
+        holdFrom (7, right, levels.peak[right], now);
 }
 
 void LevelMeters::setAllToFloor()

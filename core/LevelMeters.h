@@ -94,10 +94,11 @@ private:
     // peak of each in one pass over its samples.
     static Levels measure (const juce::AudioBuffer<double>& buffer, int first, int end) noexcept;
 
-    void holdFrom (int meter, int channel, double level);
+    // now: the millisecond counter, read once per update.
+    void holdFrom (int meter, int channel, double level, juce::uint32 now);
     void smoothedFrom (int meter, int channel, double level);
-    void leftInputFrom (const Levels& levels);
-    void rightInputFrom (const Levels& levels);
+    void leftInputFrom (const Levels& levels, juce::uint32 now);
+    void rightInputFrom (const Levels& levels, juce::uint32 now);
     void publish (int meter) noexcept;
 
     juce::SpinLock lock;

@@ -2,6 +2,7 @@
 
 #include "core/Identifiers.h"
 #include "core/ParameterLayout.h"
+#include "dsp/SampleConversion.h"
 #include "plugin/PluginIdentity.h"
 #include "presets/PresetFiles.h"
 #include "presets/StartupPresetLoad.h"
@@ -155,22 +156,12 @@ void PluginProcessor::inDoublePieces (juce::AudioBuffer<float>& buffer, Work&& w
         juce::AudioBuffer<double> piece (doubleBuffer.getArrayOfWritePointers(), numChannels, length);
 
         for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const auto* in = buffer.getReadPointer (ch, start);
-            auto* out = piece.getWritePointer (ch);
-            for (int i = 0; i < length; ++i)
-                out[i] = (double) in[i];
-        }
+            SampleConversion::toDouble (buffer.getReadPointer (ch, start), piece.getWritePointer (ch), length);
 
         work (piece);
 
         for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const auto* in = piece.getReadPointer (ch);
-            auto* out = buffer.getWritePointer (ch, start);
-            for (int i = 0; i < length; ++i)
-                out[i] = (float) in[i];
-        }
+            SampleConversion::toFloat (piece.getReadPointer (ch), buffer.getWritePointer (ch, start), length);
     }
 }
 
