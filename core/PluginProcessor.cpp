@@ -50,7 +50,8 @@ PluginProcessor::PluginProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       presetFolder (getPresetFolder()),
-      valueTreeState (*this, &undoManager, juce::Identifier (stateType), buildParameterLayout (parameterIds))
+      valueTreeState (*this, &undoManager, juce::Identifier (stateType), buildParameterLayout (parameterIds)),
+      bypassParameter (valueTreeState.getParameter (qd_k735_bypass_btn))
 {
     hostFormatName = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
 
@@ -205,7 +206,7 @@ bool PluginProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
 {
-    return valueTreeState.getParameter (qd_k735_bypass_btn);
+    return bypassParameter;
 }
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor() { return nullptr; }
