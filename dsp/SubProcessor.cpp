@@ -9,8 +9,6 @@
 
 namespace
 {
-using SvFilter = StateVariableFilter;
-
 constexpr int numBands = 4;
 
 // key, txhp cutoff, Q, drift %, drift ms, txtr cutoff, Q, gain, drift %, drift ms
@@ -133,8 +131,8 @@ SubProcessor::SubProcessor (SampleRateContext* context, const juce::String& chai
     for (auto& flag : stageEnabled)
         flag.store (1);
 
-    highPassFilter = std::make_unique<SvFilter>();
-    lowPassFilter = std::make_unique<SvFilter>();
+    highPassFilter = std::make_unique<StateVariableFilter>();
+    lowPassFilter = std::make_unique<StateVariableFilter>();
     preGain = std::make_unique<GainRamp>();
     postGain = std::make_unique<GainRamp>();
     hammerUnit = std::make_unique<K_264> (context);
@@ -142,8 +140,8 @@ SubProcessor::SubProcessor (SampleRateContext* context, const juce::String& chai
     latencyDelay = std::make_unique<SmoothedDelayLine> (maximumDelay);
     bypassDelay = std::make_unique<SmoothedDelayLine> (maximumDelay);
     makeOversamplers (spec.numChannels);
-    measureLowPassA = std::make_unique<SvFilter>();
-    measureLowPassB = std::make_unique<SvFilter>();
+    measureLowPassA = std::make_unique<StateVariableFilter>();
+    measureLowPassB = std::make_unique<StateVariableFilter>();
 }
 
 SubProcessor::~SubProcessor() = default;
