@@ -130,9 +130,9 @@ ONDREL_ALWAYS_INLINE void sinePasses (const double* in, float* out, int n, doubl
 } // namespace
 
 #if ONDREL_SIMD_X86
-// The folds are float arithmetic and powers in double without any sum of products, so no
-// instruction set changes their rounding.
-ONDREL_TARGET_AVX2 void K_264::shapeSineAvx2 (const double* in, float* out, int n, double wet) noexcept
+// AVX without FMA: the compiler would otherwise fuse |s^2| + s of the last fold (it knows the
+// square of a float's double rounds as the float square) and change its rounding.
+ONDREL_TARGET_AVX void K_264::shapeSineAvx (const double* in, float* out, int n, double wet) noexcept
 {
     sinePasses (in, out, n, wet, [] (float s) { return sineFold2 (s); }, [] (float s) { return sineFold3 (s); },
                 [] (float s) { return sineFinish (s); });
@@ -143,7 +143,7 @@ void K_264::shapeSine (const double* in, float* out, int n, double wet) noexcept
 {
 #if ONDREL_SIMD_X86
     if (SimdSupport::level() >= SimdSupport::avx2)
-        return shapeSineAvx2 (in, out, n, wet);
+        return shapeSineAvx (in, out, n, wet);
 #endif
 
     sinePasses (in, out, n, wet, [] (float s) { return sineFold2 (s); }, [] (float s) { return sineFold3 (s); },
