@@ -8,6 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,37 @@ std::vector<std::pair<juce::String, float>> boostedHammer()
              { qd_k735_trgain_btn, 1.0f }, { qd_k735_hammeractv_btn, 1.0f } };
 }
 
+// The host-path benchmark's settings (display names, normalised values) as plain values, so that
+// the bare chain and the hosted bundle are measured alike.
+std::vector<std::pair<juce::String, float>> allSectionsWithHammer()
+{
+    const std::pair<const char*, float> byName[] = { { "LB Gain", 0.75f }, { "LMB Gain", 0.75f }, { "HMB Gain", 0.25f },
+                                                     { "HB Gain", 0.75f }, { "LS Gain", 1.0f }, { "HS Gain", 1.0f },
+                                                     { "LP SW", 1.0f }, { "LP Freq", 0.5f }, { "Hammer SW", 1.0f } };
+    LayoutHost host;
+    std::vector<std::pair<juce::String, float>> plain;
+
+    for (const auto& [name, value] : byName)
+        for (const auto& id : host.parameterIds)
+            if (host.parameter (id).getName (64) == name)
+                plain.emplace_back (id, host.parameter (id).convertFrom0to1 (value));
+
+    jassert (plain.size() == std::size (byName));
+    return plain;
+}
+
+void SubProcessor_AllSectionsHammer (benchmark::State& state)
+{
+    runChain (state, allSectionsWithHammer());
+}
+
+void SubProcessor_AllSectionsHammerOversampled (benchmark::State& state)
+{
+    auto changes = allSectionsWithHammer();
+    changes.emplace_back (qd_k735_os_btn, 1.0f); // 4x at 48 kHz
+    runChain (state, changes);
+}
+
 void SubProcessor_Defaults (benchmark::State& state)
 {
     runChain (state, {});
@@ -96,3 +128,5 @@ BENCHMARK (SubProcessor_Defaults);
 BENCHMARK (SubProcessor_DefaultsAfterAShortBlock);
 BENCHMARK (SubProcessor_BoostedHammer);
 BENCHMARK (SubProcessor_BoostedHammerOversampled);
+BENCHMARK (SubProcessor_AllSectionsHammer);
+BENCHMARK (SubProcessor_AllSectionsHammerOversampled);

@@ -55,12 +55,14 @@ public:
     int getNumChannels() const noexcept { return numChannels.load(); }
 
     // Audio thread. Called by processBlock in this order on each block with samples:
-    // updateLeftInputMeters and updateRightInputMeters on the input, then updateOutputMeters on
-    // the processed buffer. A block without samples calls setAllToFloor instead.
+    // updateLeftInputMeters and updateRightInputMeters on the input (or updateInputMeters, the
+    // two in one pass over the samples), then updateOutputMeters on the processed buffer. A
+    // block without samples calls setAllToFloor instead.
     void updateHoldMeter (int meter, const juce::AudioBuffer<double>& buffer, int channel, HoldMode mode);
     void updateSmoothedMeter (int meter, const juce::AudioBuffer<double>& buffer, int channel);
     void updateLeftInputMeters (const juce::AudioBuffer<double>& input);
     void updateRightInputMeters (const juce::AudioBuffer<double>& input);
+    void updateInputMeters (const juce::AudioBuffer<double>& input);
     void updateOutputMeters (const juce::AudioBuffer<double>& output);
     void setAllToFloor();
 
@@ -86,7 +88,22 @@ public:
     double getMeterValue (int meter) const noexcept;
 
 private:
-    static double levelInDecibels (const juce::AudioBuffer<double>& buffer, int channel, HoldMode mode);
+    // A block's levels in dB for channels 0 and 1.
+    struct Levels
+    {
+        std::array<double, 2> rms { silenceLevel, silenceLevel }, peak { silenceLevel, silenceLevel };
+        double of (int channel, HoldMode mode) const noexcept { return mode == HoldMode::rms ? rms[(size_t) channel] : peak[(size_t) channel]; }
+    };
+
+    // Levels of the channels from first up to (not including) end, at most channel 1: RMS and
+    // peak of each in one pass over its samples.
+    static Levels measure (const juce::AudioBuffer<double>& buffer, int first, int end) noexcept;
+
+    // now: the millisecond counter, read once per update.
+    void holdFrom (int meter, int channel, double level, juce::uint32 now);
+    void smoothedFrom (int meter, int channel, double level);
+    void leftInputFrom (const Levels& levels, juce::uint32 now);
+    void rightInputFrom (const Levels& levels, juce::uint32 now);
     void publish (int meter) noexcept;
 
     juce::SpinLock lock;

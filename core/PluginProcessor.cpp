@@ -3,6 +3,7 @@
 #include "core/Identifiers.h"
 #include "core/ParameterLayout.h"
 #include "core/StateBlob.h"
+#include "dsp/SampleConversion.h"
 #include "plugin/PluginIdentity.h"
 #include "presets/PresetFiles.h"
 #include "presets/StartupPresetLoad.h"
@@ -32,7 +33,8 @@ PluginProcessor::PluginProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       presetFolder (getPresetFolder()),
-      valueTreeState (*this, &undoManager, juce::Identifier (stateType), buildParameterLayout (parameterIds))
+      valueTreeState (*this, &undoManager, juce::Identifier (stateType), buildParameterLayout (parameterIds)),
+      bypassParameter (valueTreeState.getParameter (qd_k735_bypass_btn))
 {
     hostFormatName = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
 
@@ -139,22 +141,12 @@ void PluginProcessor::inDoublePieces (juce::AudioBuffer<float>& buffer, Work&& w
         juce::AudioBuffer<double> piece (doubleBuffer.getArrayOfWritePointers(), numChannels, length);
 
         for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const auto* in = buffer.getReadPointer (ch, start);
-            auto* out = piece.getWritePointer (ch);
-            for (int i = 0; i < length; ++i)
-                out[i] = (double) in[i];
-        }
+            SampleConversion::toDouble (buffer.getReadPointer (ch, start), piece.getWritePointer (ch), length);
 
         work (piece);
 
         for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const auto* in = piece.getReadPointer (ch);
-            auto* out = buffer.getWritePointer (ch, start);
-            for (int i = 0; i < length; ++i)
-                out[i] = (float) in[i];
-        }
+            SampleConversion::toFloat (piece.getReadPointer (ch), buffer.getWritePointer (ch, start), length);
     }
 }
 
@@ -168,8 +160,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     else
         inDoublePieces (buffer, [this] (juce::AudioBuffer<double>& piece)
                         {
-                            meters.updateLeftInputMeters (piece);
-                            meters.updateRightInputMeters (piece);
+                            meters.updateInputMeters (piece);
                             mainSubProcessor.process (piece);
                             meters.updateOutputMeters (piece);
                         });
@@ -199,7 +190,7 @@ bool PluginProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
 {
-    return valueTreeState.getParameter (qd_k735_bypass_btn);
+    return bypassParameter;
 }
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor() { return nullptr; }

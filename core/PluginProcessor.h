@@ -97,6 +97,8 @@ public:
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState valueTreeState;
+    // The host asks for it with every block: found once, after the tree is built.
+    juce::AudioProcessorParameter* const bypassParameter;
 
     bool guiRefreshPending = false;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/RandomFraction.h"
+#include "dsp/SimdSupport.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -9,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 // Two-pole state-variable filter with trapezoidal integrators and six output types:
@@ -101,38 +103,75 @@ public:
     void process (juce::AudioBuffer<SampleType>& buffer) noexcept
     {
         takeSettings();
+        processTaken (buffer);
+    }
 
-        const auto numChannels = juce::jmin (buffer.getNumChannels(), (int) s1.size());
-        jassert (numChannels == buffer.getNumChannels());
-        const auto numSamples = buffer.getNumSamples();
+    // Same as first.process (buffer) then second.process (buffer), with both filters'
+    // recursions for channels 0 and 1 in one loop, so that they overlap.
+    static void processCascade (API5500& first, API5500& second, juce::AudioBuffer<SampleType>& buffer) noexcept
+    {
+        first.takeSettings();
+        second.takeSettings();
 
-        if (! gainRamp.isSmoothing())
+#if ONDREL_SIMD_X86
+        if constexpr (std::is_same_v<SampleType, double>)
         {
-            // The gain holds for the whole block, so the channels are independent.
-            processSteady (buffer, numChannels, numSamples);
-        }
-        else
-        {
-            for (int channel = 0; channel < numChannels; ++channel)
+            const auto n = buffer.getNumSamples();
+
+            if (buffer.getNumChannels() >= 2 && first.s1.size() >= 2 && second.s1.size() >= 2 && &first != &second)
             {
-                auto* samples = buffer.getWritePointer (channel);
+                // Each filter's gain for every sample of channel 0, then of channel 1, as its ramp
+                // gives them one channel after the other; the ramp ends where the two leave it.
+                Gains a (first, n), b (second, n);
+                auto* left = buffer.getWritePointer (0);
+                auto* right = buffer.getWritePointer (1);
 
-                for (int i = 0; i < numSamples; ++i)
-                    samples[i] = processSample (channel, samples[i]);
+                for (int start = 0; start < n; start += Gains::chunk)
+                {
+                    const auto count = juce::jmin (Gains::chunk, n - start);
+                    a.next (count);
+                    b.next (count);
+                    Lanes la (first), lb (second);
+
+                    for (int i = 0; i < count; ++i)
+                    {
+                        auto x = _mm_set_pd (right[start + i], left[start + i]);
+                        x = la.step (x, _mm_set_pd (a.right[i], a.left[i]));
+                        x = lb.step (x, _mm_set_pd (b.right[i], b.left[i]));
+                        _mm_storel_pd (left + start + i, x);
+                        _mm_storeh_pd (right + start + i, x);
+                    }
+
+                    la.store (first);
+                    lb.store (second);
+                }
+
+                a.finish();
+                b.finish();
+
+                // Further channels one after the other, as process takes them.
+                for (auto* filter : { &first, &second })
+                {
+                    const auto numChannels = juce::jmin (buffer.getNumChannels(), (int) filter->s1.size());
+
+                    for (int channel = 2; channel < numChannels; ++channel)
+                    {
+                        auto* samples = buffer.getWritePointer (channel);
+
+                        for (int i = 0; i < n; ++i)
+                            samples[i] = filter->processSample (channel, samples[i]);
+                    }
+
+                    filter->flushStates();
+                }
+
+                return;
             }
         }
+#endif
 
-        // Flush decayed states before they turn denormal (the threshold is 1e-8 in single precision).
-        constexpr auto threshold = (SampleType) 1.0e-8f;
-
-        for (size_t channel = 0; channel < s1.size(); ++channel)
-        {
-            if (std::abs (s1[channel]) <= threshold)
-                s1[channel] = SampleType();
-
-            if (std::abs (s2[channel]) <= threshold)
-                s2[channel] = SampleType();
-        }
+        first.processTaken (buffer);
+        second.processTaken (buffer);
     }
 
     // Uses the settings taken up by the last process or prepare.
@@ -159,6 +198,141 @@ public:
     }
 
 private:
+    // process without taking the settings first.
+    void processTaken (juce::AudioBuffer<SampleType>& buffer) noexcept
+    {
+        const auto numChannels = juce::jmin (buffer.getNumChannels(), (int) s1.size());
+        jassert (numChannels == buffer.getNumChannels());
+        const auto numSamples = buffer.getNumSamples();
+
+        if (! gainRamp.isSmoothing())
+        {
+            // The gain holds for the whole block, so the channels are independent.
+            processSteady (buffer, numChannels, numSamples);
+        }
+        else
+        {
+            for (int channel = 0; channel < numChannels; ++channel)
+            {
+                auto* samples = buffer.getWritePointer (channel);
+
+                for (int i = 0; i < numSamples; ++i)
+                    samples[i] = processSample (channel, samples[i]);
+            }
+        }
+
+        flushStates();
+    }
+
+    // Flush decayed states before they turn denormal (the threshold is 1e-8 in single precision).
+    void flushStates() noexcept
+    {
+        constexpr auto threshold = (SampleType) 1.0e-8f;
+
+        for (size_t channel = 0; channel < s1.size(); ++channel)
+        {
+            if (std::abs (s1[channel]) <= threshold)
+                s1[channel] = SampleType();
+
+            if (std::abs (s2[channel]) <= threshold)
+                s2[channel] = SampleType();
+        }
+    }
+
+#if ONDREL_SIMD_X86
+    // A filter's gains for a block, chunk by chunk: channel 0's from a copy of the ramp as the
+    // block starts, channel 1's from a copy advanced over channel 0's samples.
+    struct Gains
+    {
+        static constexpr int chunk = 128;
+
+        Gains (API5500& f, int numSamples) : filter (f), rampLeft (f.gainRamp), rampRight (f.gainRamp)
+        {
+            if (filter.gainRamp.isSmoothing())
+                for (int i = 0; i < numSamples; ++i)
+                    rampRight.skip (filter.rampStepsPerSample);
+        }
+
+        void next (int count) noexcept
+        {
+            const bool ramp = filter.gainRamp.isSmoothing();
+
+            for (int i = 0; i < count; ++i)
+            {
+                if (ramp)
+                {
+                    rampLeft.skip (filter.rampStepsPerSample);
+                    rampRight.skip (filter.rampStepsPerSample);
+                }
+
+                left[i] = filter.gainOf (rampLeft);
+                right[i] = filter.gainOf (rampRight);
+            }
+        }
+
+        void finish() noexcept { filter.gainRamp = rampRight; }
+
+        API5500& filter;
+        juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> rampLeft, rampRight;
+        double left[chunk], right[chunk];
+    };
+
+    // A filter's coefficients and both channels' memories in vector lanes, left in lane 0.
+    struct Lanes
+    {
+        explicit Lanes (const API5500& f)
+            : g (_mm_set1_pd (f.active.g)), gr (_mm_set1_pd (f.active.g + f.active.R2)), h (_mm_set1_pd (f.active.h)),
+              q (_mm_set1_pd (f.active.q)), q3 (_mm_set1_pd (3 * f.active.q)),
+              z1 (_mm_set_pd (f.s1[1], f.s1[0])), z2 (_mm_set_pd (f.s2[1], f.s2[0])), type (f.activeType)
+        {
+        }
+
+        // step<type> on both lanes, lane by lane the same arithmetic.
+        __m128d step (__m128d x, __m128d k) noexcept
+        {
+            const auto hp = _mm_mul_pd (_mm_sub_pd (_mm_sub_pd (x, _mm_mul_pd (gr, z1)), z2), h);
+            const auto ghp = _mm_mul_pd (g, hp);
+            const auto bp = _mm_add_pd (ghp, z1);
+            z1 = _mm_add_pd (ghp, bp);
+            const auto gbp = _mm_mul_pd (g, bp);
+            const auto lp = _mm_add_pd (gbp, z2);
+            z2 = _mm_add_pd (gbp, lp);
+
+            switch (type)
+            {
+                case 0:  return _mm_mul_pd (k, lp);
+                case 1:  return _mm_mul_pd (k, hp);
+                case 2:  return _mm_add_pd (x, _mm_div_pd (_mm_mul_pd (k, lp), q));
+                case 3:  return _mm_add_pd (x, _mm_div_pd (_mm_mul_pd (k, hp), q));
+                case 4:  return _mm_mul_pd (k, bp);
+                default:
+                {
+                    const auto kbp = _mm_mul_pd (k, bp);
+                    const auto positive = _mm_cmpge_pd (k, _mm_setzero_pd());
+                    const auto divisor = _mm_or_pd (_mm_and_pd (positive, q), _mm_andnot_pd (positive, q3));
+                    return _mm_add_pd (x, _mm_div_pd (kbp, divisor));
+                }
+            }
+        }
+
+        void store (API5500& f) const noexcept
+        {
+            _mm_storel_pd (&f.s1[0], z1);
+            _mm_storeh_pd (&f.s1[1], z1);
+            _mm_storel_pd (&f.s2[0], z2);
+            _mm_storeh_pd (&f.s2[1], z2);
+        }
+
+        __m128d g, gr, h, q, q3, z1, z2;
+        int type;
+    };
+#endif
+
+    SampleType gainOf (const juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>& ramp) const noexcept
+    {
+        return (SampleType) (activeRampEnabled ? ramp.getCurrentValue() : activeFixedGain);
+    }
+
     SampleType currentGain() const noexcept
     {
         return (SampleType) (activeRampEnabled ? gainRamp.getCurrentValue() : activeFixedGain);

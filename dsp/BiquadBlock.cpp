@@ -1,5 +1,7 @@
 #include "dsp/BiquadBlock.h"
 
+#include "dsp/SimdSupport.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -194,6 +196,102 @@ void BiquadBlock::processPair (BiquadBlock& leftFilter, double* left, BiquadBloc
 
     leftFilter.flushState();
     rightFilter.flushState();
+}
+
+#if ONDREL_SIMD_X86
+namespace
+{
+// One pair of a cascade: the left and right sections' coefficients and memories in two lanes.
+struct BiquadLanes
+{
+    __m128d b0, b1, b2, a1, a2, z1, z2;
+};
+
+template <size_t count>
+void runBiquadCascade (BiquadLanes* s, double* left, double* right, size_t numSamples) noexcept
+{
+    BiquadLanes st[count];
+
+    for (size_t k = 0; k < count; ++k)
+        st[k] = s[k];
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        auto x = _mm_set_pd (right[i], left[i]);
+
+        for (size_t k = 0; k < count; ++k)
+        {
+            auto& c = st[k];
+            const auto y = _mm_add_pd (_mm_mul_pd (c.b0, x), c.z1);
+            c.z1 = _mm_add_pd (_mm_add_pd (_mm_mul_pd (c.b1, x), c.z2), _mm_mul_pd (c.a1, y));
+            c.z2 = _mm_add_pd (_mm_mul_pd (c.b2, x), _mm_mul_pd (c.a2, y));
+            x = y;
+        }
+
+        _mm_storel_pd (left + i, x);
+        _mm_storeh_pd (right + i, x);
+    }
+
+    for (size_t k = 0; k < count; ++k)
+        s[k] = st[k];
+}
+} // namespace
+#endif
+
+void BiquadBlock::processCascadePairs (BiquadBlock* const* lefts, BiquadBlock* const* rights, int count, double* left,
+                                       double* right, size_t numSamples) noexcept
+{
+    jassert (count <= maxCascade);
+    count = std::min (count, maxCascade);
+    bool paired = true;
+
+    for (int k = 0; k < count; ++k)
+        paired = paired && ! lefts[k]->s1.empty() && ! rights[k]->s1.empty() && lefts[k] != rights[k];
+
+#if ONDREL_SIMD_X86
+    if (paired)
+    {
+        BiquadLanes lanes[maxCascade];
+
+        for (int k = 0; k < count; ++k)
+        {
+            lefts[k]->takeNewestCoefficients();
+            rights[k]->takeNewestCoefficients();
+            const auto& l = lefts[k]->slots[(size_t) lefts[k]->readSlot];
+            const auto& r = rights[k]->slots[(size_t) rights[k]->readSlot];
+            lanes[k] = { _mm_set_pd (r.b0, l.b0), _mm_set_pd (r.b1, l.b1), _mm_set_pd (r.b2, l.b2),
+                         _mm_set_pd (r.a1, l.a1), _mm_set_pd (r.a2, l.a2),
+                         _mm_set_pd (rights[k]->s1[0], lefts[k]->s1[0]), _mm_set_pd (rights[k]->s2[0], lefts[k]->s2[0]) };
+        }
+
+        // Runs of up to four sections in one loop; longer cascades go four at a time.
+        for (int first = 0; first < count; first += 4)
+        {
+            switch (std::min (4, count - first))
+            {
+                case 1:  runBiquadCascade<1> (lanes + first, left, right, numSamples); break;
+                case 2:  runBiquadCascade<2> (lanes + first, left, right, numSamples); break;
+                case 3:  runBiquadCascade<3> (lanes + first, left, right, numSamples); break;
+                default: runBiquadCascade<4> (lanes + first, left, right, numSamples); break;
+            }
+        }
+
+        for (int k = 0; k < count; ++k)
+        {
+            _mm_storel_pd (&lefts[k]->s1[0], lanes[k].z1);
+            _mm_storeh_pd (&rights[k]->s1[0], lanes[k].z1);
+            _mm_storel_pd (&lefts[k]->s2[0], lanes[k].z2);
+            _mm_storeh_pd (&rights[k]->s2[0], lanes[k].z2);
+            lefts[k]->flushState();
+            rights[k]->flushState();
+        }
+
+        return;
+    }
+#endif
+
+    for (int k = 0; k < count; ++k)
+        processPair (*lefts[k], left, *rights[k], right, numSamples);
 }
 
 void BiquadBlock::flushState() noexcept

@@ -40,6 +40,12 @@ public:
     static void processPair (BiquadBlock& leftFilter, double* left, BiquadBlock& rightFilter, double* right,
                              size_t numSamples) noexcept;
 
+    // Same as processPair through lefts[0] and rights[0], then lefts[1] and rights[1] and so on,
+    // with the sections' recursions in one loop. At most maxCascade pairs.
+    static void processCascadePairs (BiquadBlock* const* lefts, BiquadBlock* const* rights, int count, double* left,
+                                     double* right, size_t numSamples) noexcept;
+    static constexpr int maxCascade = 12;
+
     double sampleRate = 44100.0;
     double omegaFactor = twoPi / 44100.0;
     double minFrequency = 20.0;

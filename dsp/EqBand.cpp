@@ -77,7 +77,7 @@ void EqBand::update()
     punchSection.setQ (mainQ0, right (mainQ1));
 }
 
-void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
+int EqBand::beginBlock (FilterSection** sections) noexcept
 {
     const auto now = juce::Time::getMillisecondCounter();
     const auto elapsed = (float) (juce::uint32) (now - lastUpdate);
@@ -88,13 +88,35 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
         lastUpdate = juce::Time::getMillisecondCounter();
     }
 
-    mainSection.process (buffer);
+    int count = 0;
+    sections[count++] = &mainSection;
 
     if (gainDb.load() < 0.0f)
-        cutSection.process (buffer);
+        sections[count++] = &cutSection;
 
     const int bandType = type.load();
 
     if (bandType == punchx1 || bandType == punchx2)
-        punchSection.process (buffer);
+        sections[count++] = &punchSection;
+
+    return count;
+}
+
+void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    EqBand* const self = this;
+    processBands (&self, 1, buffer);
+}
+
+void EqBand::processBands (EqBand* const* bands, int count, juce::AudioBuffer<double>& buffer) noexcept
+{
+    // A band's update touches only its own sections, so every band may take its update before
+    // any band filters.
+    FilterSection* sections[FilterSection::maxCascade];
+    int numSections = 0;
+
+    for (int b = 0; b < juce::jmin (count, maxBands); ++b)
+        numSections += bands[b]->beginBlock (sections + numSections);
+
+    FilterSection::processCascade (sections, numSections, buffer);
 }

@@ -35,6 +35,10 @@ public:
     // Throttled update, then the sections in place.
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
+    // Same as process on each band in turn, with the sections of all of them run as one cascade.
+    static void processBands (EqBand* const* bands, int count, juce::AudioBuffer<double>& buffer) noexcept;
+    static constexpr int maxBands = FilterSection::maxCascade / 3;
+
     const int mode;
     const juce::String name;
 
@@ -56,4 +60,9 @@ public:
     double sampleRate = 44100.0;
 
     static constexpr double phi = 1.618033988749895;
+
+private:
+    // The throttled update, then the sections this block runs, in order, into sections;
+    // answers their number.
+    int beginBlock (FilterSection** sections) noexcept;
 };

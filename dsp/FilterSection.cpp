@@ -1,5 +1,7 @@
 #include "dsp/FilterSection.h"
 
+#include "dsp/SimdSupport.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -196,7 +198,7 @@ int FilterSection::advanceSteps() const noexcept
     return std::max (1, (int) ((double) advanceSeconds * sampleRate));
 }
 
-void FilterSection::process (juce::AudioBuffer<double>& buffer) noexcept
+void FilterSection::beginBlock() noexcept
 {
     take (pendingFrequency, frequencyRamp[0], frequencyRamp[1]);
     take (pendingQ, qRamp[0], qRamp[1]);
@@ -210,19 +212,24 @@ void FilterSection::process (juce::AudioBuffer<double>& buffer) noexcept
         qRamp[side].skip (n);
         gainRamp[side].skip (n);
     }
+}
 
-    juce::dsp::AudioBlock<double> block (buffer);
+void FilterSection::filter (juce::dsp::AudioBlock<double>& block) noexcept
+{
     const auto channels = std::min<size_t> (block.getNumChannels(), 2);
 
     if (channels == 2 && mode == prescribedNyquistPeak)
         BiquadBlock::processPair (biquads[0], block.getChannelPointer (0), biquads[1], block.getChannelPointer (1),
                                   block.getNumSamples());
-    else if (channels == 2 && prepared)
+    else if (runsIirPair (channels))
         filterIirPair (block.getChannelPointer (0), block.getChannelPointer (1), block.getNumSamples());
     else
         for (size_t side = 0; side < channels; ++side)
             filterChannel ((int) side, block.getSingleChannelBlock (side));
+}
 
+void FilterSection::endBlock() noexcept
+{
     bool moved = false;
 
     for (size_t side = 0; side < 2; ++side)
@@ -232,6 +239,70 @@ void FilterSection::process (juce::AudioBuffer<double>& buffer) noexcept
 
     if (moved)
         update();
+}
+
+void FilterSection::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    beginBlock();
+    juce::dsp::AudioBlock<double> block (buffer);
+    filter (block);
+    endBlock();
+}
+
+void FilterSection::processCascade (FilterSection* const* sections, int count, juce::AudioBuffer<double>& buffer) noexcept
+{
+    jassert (count <= maxCascade);
+    count = std::min (count, maxCascade);
+
+    // Each section's ramps and coefficients belong to it alone, so taking every section's
+    // settings first and updating them all last gives what section-by-section processing gives.
+    for (int k = 0; k < count; ++k)
+        sections[k]->beginBlock();
+
+    juce::dsp::AudioBlock<double> block (buffer);
+    const auto channels = std::min<size_t> (block.getNumChannels(), 2);
+
+    for (int first = 0; first < count;)
+    {
+        // A run of sections of one kind.
+        auto* head = sections[first];
+        int end = first + 1;
+        const bool iir = head->runsIirPair (channels);
+        const bool biquad = channels == 2 && head->mode == prescribedNyquistPeak;
+
+        while (end < count && (iir ? sections[end]->runsIirPair (channels)
+                                   : biquad && sections[end]->mode == prescribedNyquistPeak))
+            ++end;
+
+        if (iir)
+        {
+            filterIirCascade (sections + first, end - first, block.getChannelPointer (0), block.getChannelPointer (1), block.getNumSamples());
+        }
+        else if (biquad)
+        {
+            BiquadBlock* lefts[maxCascade];
+            BiquadBlock* rights[maxCascade];
+
+            for (int k = first; k < end; ++k)
+            {
+                lefts[k - first] = &sections[k]->biquads[0];
+                rights[k - first] = &sections[k]->biquads[1];
+            }
+
+            BiquadBlock::processCascadePairs (lefts, rights, end - first, block.getChannelPointer (0), block.getChannelPointer (1),
+                                              block.getNumSamples());
+        }
+        else
+        {
+            for (int k = first; k < end; ++k)
+                sections[k]->filter (block);
+        }
+
+        first = end;
+    }
+
+    for (int k = 0; k < count; ++k)
+        sections[k]->endBlock();
 }
 
 void FilterSection::filterChannel (int side, juce::dsp::AudioBlock<double> channel) noexcept
@@ -295,4 +366,91 @@ void FilterSection::filterIirPair (double* left, double* right, size_t numSample
     juce::dsp::util::snapToZero (rlv2);
     iirState[0] = { llv1, llv2 };
     iirState[1] = { rlv1, rlv2 };
+}
+
+#if ONDREL_SIMD_X86
+namespace
+{
+// One section of a cascade: both sides' coefficients and memories, left in lane 0.
+struct IirLanes
+{
+    __m128d b0, b1, b2, a1, a2, lv1, lv2;
+};
+
+template <size_t count>
+void runIirCascade (IirLanes* s, double* left, double* right, size_t numSamples) noexcept
+{
+    IirLanes st[count];
+
+    for (size_t k = 0; k < count; ++k)
+        st[k] = s[k];
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        auto x = _mm_set_pd (right[i], left[i]);
+
+        for (size_t k = 0; k < count; ++k)
+        {
+            auto& c = st[k];
+            const auto y = _mm_add_pd (_mm_mul_pd (x, c.b0), c.lv1);
+            c.lv1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (x, c.b1), _mm_mul_pd (y, c.a1)), c.lv2);
+            c.lv2 = _mm_sub_pd (_mm_mul_pd (x, c.b2), _mm_mul_pd (y, c.a2));
+            x = y;
+        }
+
+        _mm_storel_pd (left + i, x);
+        _mm_storeh_pd (right + i, x);
+    }
+
+    for (size_t k = 0; k < count; ++k)
+        s[k] = st[k];
+}
+} // namespace
+#endif
+
+// The arithmetic of filterIirPair, section after section on each sample.
+void FilterSection::filterIirCascade (FilterSection* const* sections, int count, double* left, double* right, size_t numSamples) noexcept
+{
+#if ONDREL_SIMD_X86
+    IirLanes lanes[maxCascade];
+
+    for (int k = 0; k < count; ++k)
+    {
+        const auto* l = sections[k]->filters[0].state->getRawCoefficients();
+        const auto* r = sections[k]->filters[1].state->getRawCoefficients();
+        const auto& st = sections[k]->iirState;
+        lanes[k] = { _mm_set_pd (r[0], l[0]), _mm_set_pd (r[1], l[1]), _mm_set_pd (r[2], l[2]),
+                     _mm_set_pd (r[3], l[3]), _mm_set_pd (r[4], l[4]),
+                     _mm_set_pd (st[1][0], st[0][0]), _mm_set_pd (st[1][1], st[0][1]) };
+    }
+
+    // Runs of up to four sections in one loop; longer cascades go four at a time.
+    for (int first = 0; first < count; first += 4)
+    {
+        switch (std::min (4, count - first))
+        {
+            case 1:  runIirCascade<1> (lanes + first, left, right, numSamples); break;
+            case 2:  runIirCascade<2> (lanes + first, left, right, numSamples); break;
+            case 3:  runIirCascade<3> (lanes + first, left, right, numSamples); break;
+            default: runIirCascade<4> (lanes + first, left, right, numSamples); break;
+        }
+    }
+
+    for (int k = 0; k < count; ++k)
+    {
+        double lv1[2], lv2[2];
+        _mm_storeu_pd (lv1, lanes[k].lv1);
+        _mm_storeu_pd (lv2, lanes[k].lv2);
+
+        for (int side = 0; side < 2; ++side)
+        {
+            juce::dsp::util::snapToZero (lv1[side]);
+            juce::dsp::util::snapToZero (lv2[side]);
+            sections[k]->iirState[(size_t) side] = { lv1[side], lv2[side] };
+        }
+    }
+#else
+    for (int k = 0; k < count; ++k)
+        sections[k]->filterIirPair (left, right, numSamples);
+#endif
 }

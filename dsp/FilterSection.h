@@ -44,6 +44,11 @@ public:
     // channels pass unchanged.
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
+    // Same as process on each section in turn, with the recursions of consecutive sections of one
+    // kind in one loop, so that they overlap. At most maxCascade sections.
+    static void processCascade (FilterSection* const* sections, int count, juce::AudioBuffer<double>& buffer) noexcept;
+    static constexpr int maxCascade = 12;
+
     // Applied values: the right channel's for channel 1, the left channel's for any other.
     float getFrequency (int channel) const noexcept;
     float getQ (int channel) const noexcept;
@@ -70,6 +75,11 @@ private:
     static bool take (std::atomic<std::uint64_t>& slot, Ramp& left, Ramp& right) noexcept;
 
     void setRampLengths();
+    void beginBlock() noexcept;
+    void filter (juce::dsp::AudioBlock<double>& block) noexcept;
+    void endBlock() noexcept;
+    bool runsIirPair (size_t channels) const noexcept { return channels == 2 && mode != prescribedNyquistPeak && prepared; }
+    static void filterIirCascade (FilterSection* const* sections, int count, double* left, double* right, size_t numSamples) noexcept;
     void designChannel (int side, float f, float q, float g);
     void filterChannel (int side, juce::dsp::AudioBlock<double> channel) noexcept;
     void filterIir (int side, double* data, size_t numSamples) noexcept;

@@ -1,11 +1,8 @@
 #include "dsp/K_264.h"
 
 #include "dsp/SampleRateContext.h"
-
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define ONDREL_K264_SSE2 1
-#endif
+#include "dsp/SimdSupport.h"
+#include "dsp/VectorSine.h"
 
 const float K_264::cubicTrim = std::pow (10.0f, -0.2f);
 const float K_264::sineTrim = std::pow (10.0f, 0.2f);
@@ -97,28 +94,60 @@ namespace
 constexpr int stretch = 128;
 } // namespace
 
-void K_264::shapeSine (const double* in, float* out, int n, double wet) noexcept
+#if defined(__GNUC__) || defined(__clang__)
+ #define ONDREL_ALWAYS_INLINE inline __attribute__ ((always_inline))
+#elif defined(_MSC_VER)
+ #define ONDREL_ALWAYS_INLINE __forceinline
+#else
+ #define ONDREL_ALWAYS_INLINE inline
+#endif
+
+namespace
+{
+// The passes of shapeSine; taken whole into each caller, so that the compiler vectorises the
+// folds for the caller's instruction set.
+template <typename Fold2, typename Fold3, typename Finish>
+ONDREL_ALWAYS_INLINE void sinePasses (const double* in, float* out, int n, double wet, Fold2 fold2, Fold3 fold3, Finish finish) noexcept
 {
     for (int i = 0; i < n; ++i)
         out[i] = (float) (wet * in[i]);
 
-    for (int i = 0; i < n; ++i)
-        out[i] = std::sin (out[i]);
+    VectorSine::process (out, n);
 
     for (int i = 0; i < n; ++i)
-        out[i] = sineFold2 (out[i]);
+        out[i] = fold2 (out[i]);
+
+    VectorSine::process (out, n);
 
     for (int i = 0; i < n; ++i)
-        out[i] = std::sin (out[i]);
+        out[i] = fold3 (out[i]);
+
+    VectorSine::process (out, n);
 
     for (int i = 0; i < n; ++i)
-        out[i] = sineFold3 (out[i]);
+        out[i] = finish (out[i]);
+}
+} // namespace
 
-    for (int i = 0; i < n; ++i)
-        out[i] = std::sin (out[i]);
+#if ONDREL_SIMD_X86
+// AVX without FMA: the compiler would otherwise fuse |s^2| + s of the last fold (it knows the
+// square of a float's double rounds as the float square) and change its rounding.
+ONDREL_TARGET_AVX void K_264::shapeSineAvx (const double* in, float* out, int n, double wet) noexcept
+{
+    sinePasses (in, out, n, wet, [] (float s) { return sineFold2 (s); }, [] (float s) { return sineFold3 (s); },
+                [] (float s) { return sineFinish (s); });
+}
+#endif
 
-    for (int i = 0; i < n; ++i)
-        out[i] = sineFinish (out[i]);
+void K_264::shapeSine (const double* in, float* out, int n, double wet) noexcept
+{
+#if ONDREL_SIMD_X86
+    if (SimdSupport::level() >= SimdSupport::avx2)
+        return shapeSineAvx (in, out, n, wet);
+#endif
+
+    sinePasses (in, out, n, wet, [] (float s) { return sineFold2 (s); }, [] (float s) { return sineFold3 (s); },
+                [] (float s) { return sineFinish (s); });
 }
 
 void K_264::processBlock (double* samples, int numSamples, int channel) noexcept
@@ -165,48 +194,123 @@ void K_264::processChannels (double* const* channels, int numChannels, int numSa
     }
 }
 
-void K_264::processCubic (double* samples, int numSamples, double wet, double dry) noexcept
+namespace
 {
-    int i = 0;
+#if ONDREL_SIMD_X86
+// The cubic shaper on several samples at once with the same roundings as cubic(): float steps
+// through conversions of each double result, so the output is identical. s / 3 becomes
+// s * thirdHigh + s * thirdLow: thirdHigh is 1/3 to 29 bits, so for s the double of a float
+// (24 bits) the first product is exact and the sum rounds as the quotient does (checked against
+// the division for every float in [0, 1], the range of b * b here). max (u, -1) then min (.., 1)
+// lets NaN through as cubic() does. Both return how many samples they did.
+constexpr double thirdHigh = 0x1.5555555p-2;
+constexpr double thirdLow = 0x1.5555555555555p-32;
 
-#if ONDREL_K264_SSE2
-    // Two samples at a time with the same roundings as cubic(): float steps through
-    // conversions of each double result, so the output is identical.
+int processCubicSse2 (double* samples, int numSamples, double wet, double dry) noexcept
+{
     const auto wet2 = _mm_set1_pd (wet);
     const auto dry2 = _mm_set1_pd (dry);
     const auto one = _mm_set1_pd (1.0);
     const auto three = _mm_set1_pd (3.0);
-    // s / 3 as s * thirdHigh + s * thirdLow: thirdHigh is 1/3 to 29 bits, so for s the double
-    // of a float (24 bits) the first product is exact and the sum rounds as the quotient does.
-    // Checked against the division for every float in [0, 1], the range of b * b here.
-    const auto thirdHigh = _mm_set1_pd (0x1.5555555p-2);
-    const auto thirdLow = _mm_set1_pd (0x1.5555555555555p-32);
+    const auto high = _mm_set1_pd (thirdHigh);
+    const auto low = _mm_set1_pd (thirdLow);
     const auto half = _mm_set1_pd (0.5);
     const auto lower = _mm_set1_ps (-1.0f);
     const auto upper = _mm_set1_ps (1.0f);
-    const auto trim = _mm_set1_ps (cubicTrim);
+    const auto trim = _mm_set1_ps (K_264::cubicTrim);
+    int i = 0;
 
     for (; i + 2 <= numSamples; i += 2)
     {
         const auto x = _mm_loadu_pd (samples + i);
-        const auto u = _mm_cvtpd_ps (_mm_mul_pd (wet2, x));
-
-        // max (u, -1) then min (.., 1), NaN passing through as in cubic().
-        auto b = _mm_min_ps (upper, _mm_max_ps (lower, u));
+        auto b = _mm_min_ps (upper, _mm_max_ps (lower, _mm_cvtpd_ps (_mm_mul_pd (wet2, x))));
 
         for (int pass = 0; pass < 3; ++pass)
         {
             const auto square = _mm_cvtps_pd (_mm_mul_ps (b, b));
             const auto bd = _mm_cvtps_pd (b);
-            const auto third = _mm_add_pd (_mm_mul_pd (square, thirdHigh), _mm_mul_pd (square, thirdLow));
-            const auto left = _mm_sub_pd (one, third);
+            const auto third = _mm_add_pd (_mm_mul_pd (square, high), _mm_mul_pd (square, low));
             const auto right = _mm_mul_pd (_mm_mul_pd (bd, three), half);
-            b = _mm_cvtpd_ps (_mm_mul_pd (left, right));
+            b = _mm_cvtpd_ps (_mm_mul_pd (_mm_sub_pd (one, third), right));
         }
 
         const auto y = _mm_cvtps_pd (_mm_mul_ps (b, trim));
         _mm_storeu_pd (samples + i, _mm_add_pd (y, _mm_mul_pd (dry2, x)));
     }
+
+    return i;
+}
+
+// One pass of the cubic on four floats. b * 3 * 0.5 is exact for the double of a float, so it
+// is b * 1.5. AVX without FMA, so that no product and sum fuse.
+ONDREL_TARGET_AVX inline __m128 cubicPassAvx (__m128 b) noexcept
+{
+    const auto square = _mm256_cvtps_pd (_mm_mul_ps (b, b));
+    const auto third = _mm256_add_pd (_mm256_mul_pd (square, _mm256_set1_pd (thirdHigh)), _mm256_mul_pd (square, _mm256_set1_pd (thirdLow)));
+    const auto right = _mm256_mul_pd (_mm256_cvtps_pd (b), _mm256_set1_pd (1.5));
+    return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_sub_pd (_mm256_set1_pd (1.0), third), right));
+}
+
+// Four at a time per group, many groups at once.
+ONDREL_TARGET_AVX int processCubicAvx (double* samples, int numSamples, double wet, double dry) noexcept
+{
+    const auto wet4 = _mm256_set1_pd (wet);
+    const auto dry4 = _mm256_set1_pd (dry);
+    const auto lower = _mm_set1_ps (-1.0f);
+    const auto upper = _mm_set1_ps (1.0f);
+    const auto trim = _mm_set1_ps (K_264::cubicTrim);
+
+    int i = 0;
+
+    // Eight groups of four in flight: each group is one long chain of dependent steps.
+    constexpr int groups = 8;
+
+    for (; i + 4 * groups <= numSamples; i += 4 * groups)
+    {
+        __m128 b[groups];
+
+        for (int g = 0; g < groups; ++g)
+            b[g] = _mm_min_ps (upper, _mm_max_ps (lower, _mm256_cvtpd_ps (_mm256_mul_pd (wet4, _mm256_loadu_pd (samples + i + 4 * g)))));
+
+        for (int p = 0; p < 3; ++p)
+            for (int g = 0; g < groups; ++g)
+                b[g] = cubicPassAvx (b[g]);
+
+        for (int g = 0; g < groups; ++g)
+        {
+            const auto x = _mm256_loadu_pd (samples + i + 4 * g);
+            _mm256_storeu_pd (samples + i + 4 * g, _mm256_add_pd (_mm256_cvtps_pd (_mm_mul_ps (b[g], trim)), _mm256_mul_pd (dry4, x)));
+        }
+    }
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto x = _mm256_loadu_pd (samples + i);
+        auto b = _mm_min_ps (upper, _mm_max_ps (lower, _mm256_cvtpd_ps (_mm256_mul_pd (wet4, x))));
+
+        for (int p = 0; p < 3; ++p)
+            b = cubicPassAvx (b);
+
+        _mm256_storeu_pd (samples + i, _mm256_add_pd (_mm256_cvtps_pd (_mm_mul_ps (b, trim)), _mm256_mul_pd (dry4, x)));
+    }
+
+    return i;
+}
+#endif
+} // namespace
+
+void K_264::processCubic (double* samples, int numSamples, double wet, double dry) noexcept
+{
+    int i = 0;
+
+#if ONDREL_SIMD_X86
+    const auto level = SimdSupport::level();
+
+    if (level >= SimdSupport::avx2)
+        i = processCubicAvx (samples, numSamples, wet, dry);
+
+    if (level >= SimdSupport::sse2)
+        i += processCubicSse2 (samples + i, numSamples - i, wet, dry);
 #endif
 
     for (; i < numSamples; ++i)

@@ -125,6 +125,7 @@ private:
     // the sines of a step are independent of one another and the arithmetic between them runs
     // on whole vectors.
     static void shapeSine (const double* in, float* out, int n, double wet) noexcept;
+    static void shapeSineAvx (const double* in, float* out, int n, double wet) noexcept;
 
     static void processCubic (double* samples, int numSamples, double wet, double dry) noexcept;
     static void processSineUntracked (double* samples, int numSamples, double wet, double dry) noexcept;

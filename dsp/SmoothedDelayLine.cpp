@@ -1,5 +1,7 @@
 #include "dsp/SmoothedDelayLine.h"
 
+#include <cstring>
+
 SmoothedDelayLine::SmoothedDelayLine (int maximumDelayInSamples)
     : totalSize (juce::jmax (maximumDelayInSamples + 1, 4))
 {
@@ -88,7 +90,6 @@ void SmoothedDelayLine::process (juce::AudioBuffer<double>& block) noexcept
 
     const auto size = buffer.getNumSamples();
 
-    // pushSample then popSample on every sample, with the wrap-around done by comparison.
     for (int channel = 0; channel < numChannels; ++channel)
     {
         auto* samples = block.getWritePointer (channel);
@@ -97,6 +98,32 @@ void SmoothedDelayLine::process (juce::AudioBuffer<double>& block) noexcept
         auto& read = readPositions[(size_t) channel];
         const auto k = (int) delay[(size_t) channel].load() % size;
 
+        if (read == write && numSamples + k <= size)
+        {
+            // Push and pop in step: sample i comes out as the sample pushed k steps before it,
+            // from this block for i >= k and from the line's history (positions this block does
+            // not write) before that.
+            for (int i = 0, w = write; i < numSamples; ++i)
+            {
+                line[w] = samples[i];
+                w = w == 0 ? size - 1 : w - 1;
+            }
+
+            const auto fromBlock = juce::jmax (0, numSamples - k);
+            std::memmove (samples + (numSamples - fromBlock), samples, sizeof (double) * (size_t) fromBlock);
+
+            for (int i = 0, index = write + k >= size ? write + k - size : write + k; i < juce::jmin (k, numSamples); ++i)
+            {
+                samples[i] = line[index];
+                index = index == 0 ? size - 1 : index - 1;
+            }
+
+            write = ((write - numSamples) % size + size) % size;
+            read = write;
+            continue;
+        }
+
+        // pushSample then popSample on every sample, with the wrap-around done by comparison.
         for (int i = 0; i < numSamples; ++i)
         {
             line[write] = samples[i];

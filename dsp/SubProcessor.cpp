@@ -9,9 +9,6 @@
 
 namespace
 {
-using Oversampler = juce::dsp::Oversampling<double>;
-using SvFilter = juce::dsp::StateVariableTPTFilter<double>;
-
 constexpr int numBands = 4;
 
 // key, txhp cutoff, Q, drift %, drift ms, txtr cutoff, Q, gain, drift %, drift ms
@@ -134,8 +131,8 @@ SubProcessor::SubProcessor (SampleRateContext* context, const juce::String& chai
     for (auto& flag : stageEnabled)
         flag.store (1);
 
-    highPassFilter = std::make_unique<SvFilter>();
-    lowPassFilter = std::make_unique<SvFilter>();
+    highPassFilter = std::make_unique<StateVariableFilter>();
+    lowPassFilter = std::make_unique<StateVariableFilter>();
     preGain = std::make_unique<GainRamp>();
     postGain = std::make_unique<GainRamp>();
     hammerUnit = std::make_unique<K_264> (context);
@@ -143,8 +140,8 @@ SubProcessor::SubProcessor (SampleRateContext* context, const juce::String& chai
     latencyDelay = std::make_unique<SmoothedDelayLine> (maximumDelay);
     bypassDelay = std::make_unique<SmoothedDelayLine> (maximumDelay);
     makeOversamplers (spec.numChannels);
-    measureLowPassA = std::make_unique<SvFilter>();
-    measureLowPassB = std::make_unique<SvFilter>();
+    measureLowPassA = std::make_unique<StateVariableFilter>();
+    measureLowPassB = std::make_unique<StateVariableFilter>();
 }
 
 SubProcessor::~SubProcessor() = default;
@@ -153,7 +150,7 @@ void SubProcessor::makeOversamplers (size_t numChannels)
 {
     for (size_t i = 0; i < oversamplers.size(); ++i)
     {
-        oversamplers[i] = std::make_unique<Oversampler> (numChannels, i, Oversampler::filterHalfBandFIREquiripple, true, false);
+        oversamplers[i] = std::make_unique<HalfBandOversampler> (numChannels, i);
         oversamplers[i]->reset();
     }
 
@@ -582,10 +579,7 @@ void SubProcessor::prepare (const juce::dsp::ProcessSpec& newSpec)
         makeOversamplers ((size_t) juce::jmax (1, numChannels));
 
     for (auto& oversampler : oversamplers)
-    {
-        oversampler->numChannels = oversamplerChannels;
         oversampler->initProcessing ((size_t) capacity);
-    }
 
     for (auto& oversampler : oversamplers)
         oversampler->reset();
@@ -785,16 +779,25 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& b, const Mirrors& m,
         return flags.stage[first] || flags.stage[first + 1] || flags.stage[first + 2];
     };
 
+    EqBand* bandsOn[numBands];
+    int numBandsOn = 0;
+
     for (int i = 0; i < numBands; ++i)
         if (bandOn (i))
-            band (i).process (w);
+            bandsOn[numBandsOn++] = &band (i);
+
+    EqBand::processBands (bandsOn, numBandsOn, w);
 
     colourStage.process (w);
 
-    if (m[lowShelfSwitch] != 0.0f && flags.stage[15] && flags.stage[16])
-        lowShelf.process (w);
+    const bool lowShelfOn = m[lowShelfSwitch] != 0.0f && flags.stage[15] && flags.stage[16];
+    const bool highShelfOn = m[highShelfSwitch] != 0.0f && flags.stage[17] && flags.stage[18];
 
-    if (m[highShelfSwitch] != 0.0f && flags.stage[17] && flags.stage[18])
+    if (lowShelfOn && highShelfOn)
+        API5500<double>::processCascade (lowShelf, highShelf, w);
+    else if (lowShelfOn)
+        lowShelf.process (w);
+    else if (highShelfOn)
         highShelf.process (w);
 
     const bool highPassBeforeHammer = m[highPassPosition] == 0.0f;
@@ -816,8 +819,7 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& b, const Mirrors& m,
 
     if (m[hammerSwitch] != 0.0f)
     {
-        txtr.process (w);
-        txhp.process (w);
+        API5500<double>::processCascade (txtr, txhp, w);
 
         if (flags.drive)
             preGain->apply (w);

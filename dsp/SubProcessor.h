@@ -8,9 +8,11 @@
 #include "dsp/EqBand.h"
 #include "dsp/FilterSection.h"
 #include "dsp/GainRamp.h"
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/K_264.h"
 #include "dsp/ShaperPair.h"
 #include "dsp/SmoothedDelayLine.h"
+#include "dsp/StateVariableFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -144,7 +146,7 @@ public:
     ColourStage colourStage;
     int lastHighPassDrift = 0, lastLowPassDrift = 0;
 
-    std::unique_ptr<juce::dsp::StateVariableTPTFilter<double>> highPassFilter, lowPassFilter;
+    std::unique_ptr<StateVariableFilter> highPassFilter, lowPassFilter;
     API5500<double> txtr { "TXTR" }, txhp { "TXHP" };
     std::atomic<float> txemu { 0.0f };
     API5500<double> lowShelf { "lowShelf" }, highShelf { "highShelf" };
@@ -156,7 +158,7 @@ public:
     std::unique_ptr<K_264> hammerUnit;
 
     std::unique_ptr<SmoothedDelayLine> latencyDelay, bypassDelay;
-    std::array<std::unique_ptr<juce::dsp::Oversampling<double>>, numOversamplers> oversamplers;
+    std::array<std::unique_ptr<HalfBandOversampler>, numOversamplers> oversamplers;
     int osIndex = 0;
     std::unique_ptr<DryWetStage> dryWet;
 
@@ -164,7 +166,7 @@ public:
     std::atomic<int> driveEnabled { 1 };
     std::atomic<int> latency { 0 };
 
-    std::unique_ptr<juce::dsp::StateVariableTPTFilter<double>> measureLowPassA, measureLowPassB;
+    std::unique_ptr<StateVariableFilter> measureLowPassA, measureLowPassB;
 
 private:
     // Unit groups, in the order of the parameter table; one pending bit each.

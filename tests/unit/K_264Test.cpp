@@ -1,5 +1,8 @@
 #include "dsp/K_264.h"
 #include "dsp/SampleRateContext.h"
+#include "dsp/VectorSine.h"
+#include "tests/unit/SignalTestSupport.h"
+#include "tests/unit/SimdTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -290,8 +293,19 @@ TEST_F (K_264Test, BlockProcessingMatchesSampleProcessing)
                 for (auto& s : a)
                     bySample->processSample (s, ch);
                 byBlock->processBlock (b.data(), (int) b.size(), ch);
-                ASSERT_EQ (a, b) << "shaper " << shaper << " drive " << drive << " channel " << ch;
-                EXPECT_EQ (bySample->getDcTracker (ch).state, byBlock->getDcTracker (ch).state);
+                SCOPED_TRACE (testing::Message() << "shaper " << shaper << " drive " << drive << " channel " << ch);
+
+                // The block's sine is the vector one; the cubic shaper's arithmetic is unchanged.
+                if (shaper == K_264::sineShaper)
+                {
+                    chaintest::expectSameToSineRounding (b.data(), a.data(), a.size());
+                    EXPECT_NEAR (bySample->getDcTracker (ch).state, byBlock->getDcTracker (ch).state, 1.0e-6);
+                }
+                else
+                {
+                    ASSERT_EQ (a, b);
+                    EXPECT_EQ (bySample->getDcTracker (ch).state, byBlock->getDcTracker (ch).state);
+                }
             }
         }
     }
@@ -339,4 +353,43 @@ TEST_F (K_264Test, DriveChangedFromAnotherThreadIsNeverTorn)
     EXPECT_EQ (torn, 0);
     EXPECT_GT (low, 0);
     EXPECT_GT (high, 0);
+}
+
+// The folds between the sines round as the scalar form has them at every vector level: with
+// each sine taken from the vector sine itself, the block path on a channel without a tracker
+// matches what is computed here, bit for bit.
+TEST_F (K_264Test, SineShaperFoldsRoundAsTheScalarFormAtEveryLevel)
+{
+    juce::Random random (17);
+    std::vector<double> input (3001);
+    for (auto& x : input)
+        x = (random.nextDouble() * 2.0 - 1.0) * 2.5;
+
+    const auto sine = [] (float x) {
+        VectorSine::process (&x, 1);
+        return x;
+    };
+    const auto fold = [] (float s, int power) {
+        auto p = (double) s * (double) s;
+        for (int k = 2; k < power; k *= 2)
+            p *= p;
+        return std::abs ((float) p) + s - 0.1f;
+    };
+
+    forEachSimdLevel ([&] {
+        auto unit = makeUnit (K_264::sineShaper, 0.8f);
+        auto actual = input;
+        unit->processBlock (actual.data(), (int) actual.size(), 2);
+
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            const auto x = input[i];
+            const auto s1 = sine ((float) ((double) 0.8f * x));
+            const auto s2 = sine (fold (s1, 8));
+            const auto s3 = sine (fold (s2, 4));
+            const auto e = fold (s3, 2);
+            const auto expected = (double) (e * K_264::sineTrim) + (double) (1.0f - 0.8f) * x;
+            ASSERT_EQ (actual[i], expected) << "at " << i;
+        }
+    });
 }

@@ -103,6 +103,41 @@ TEST_F (LevelMetersTest, RisingLevelsJumpAtOnce)
     }
 }
 
+// The input meters of both sides at once measure what the two sides one at a time do, and what
+// JUCE's RMS (to rounding) and magnitude (exactly) give.
+TEST_F (LevelMetersTest, OnePassOverBothSidesMeasuresAsJuceDoes)
+{
+    juce::Random random (3);
+    juce::AudioBuffer<double> b (2, 517);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            b.setSample (ch, i, (random.nextDouble() - 0.5) * (ch + 1));
+
+    LevelMeters separate;
+    separate.setNumChannels (2);
+    separate.resetMeters (44100.0);
+    separate.updateLeftInputMeters (b);
+    separate.updateRightInputMeters (b);
+    meters.updateInputMeters (b);
+
+    for (int m = 0; m < LevelMeters::numMeters; ++m)
+        EXPECT_EQ (value (m), separate.getMeterValue (m)) << "meter " << m;
+
+    const auto db = [] (double raw) { return juce::Decibels::gainToDecibels (raw, LevelMeters::silenceLevel); };
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_NEAR (value (8 + ch), db (b.getRMSLevel (ch, 0, b.getNumSamples())), 1.0e-12);
+        EXPECT_EQ (value (4 + ch), db (b.getMagnitude (ch, 0, b.getNumSamples())));
+    }
+
+    meters.updateOutputMeters (b);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_NEAR (value (10 + ch), db (b.getRMSLevel (ch, 0, b.getNumSamples())), 1.0e-12);
+        EXPECT_EQ (value (6 + ch), db (b.getMagnitude (ch, 0, b.getNumSamples())));
+    }
+}
+
 TEST_F (LevelMetersTest, SidesAreAveragedOnAStereoBus)
 {
     feed (stereo (1.0, 0.1)); // 0 dB left, -20 dB right

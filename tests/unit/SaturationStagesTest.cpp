@@ -16,6 +16,7 @@
 #include <vector>
 
 using chaintest::expectIdentical;
+using chaintest::expectSameToSineRounding;
 using chaintest::noise;
 
 namespace
@@ -274,7 +275,7 @@ TEST (DifferenceSaturator, AddsTheDifferenceOfTheHighChainOverTheLowChain)
     }
 
     saturator.process (actual);
-    expectIdentical (actual, expected);
+    expectSameToSineRounding (actual, expected);
 }
 
 TEST (DriveStage, SaturatorsRunBetweenTheTrims)

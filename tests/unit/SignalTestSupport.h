@@ -96,6 +96,44 @@ inline bool allFinite (const juce::AudioBuffer<double>& buffer)
 
     return true;
 }
+
+// Residual energy of actual against expected, in dB of the expected signal's energy.
+inline double residualDb (const double* actual, const double* expected, size_t n)
+{
+    double error = 0.0, energy = 0.0;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        error += (actual[i] - expected[i]) * (actual[i] - expected[i]);
+        energy += expected[i] * expected[i];
+    }
+
+    return error == 0.0 ? -400.0 : 10.0 * std::log10 (error / std::max (energy, 1.0e-300));
+}
+
+// The same but for the rounding of single-precision sines: the vector sine may differ from
+// std::sin by one unit in the last place, which a sine shaper carries to its output as a few
+// float ulps of the shaped value. Each sample within 1e-5, the whole within -120 dB.
+inline void expectSameToSineRounding (const double* actual, const double* expected, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_NEAR (actual[i], expected[i], 1.0e-5) << "sample " << i;
+
+    EXPECT_LE (residualDb (actual, expected, n), -120.0);
+}
+
+inline void expectSameToSineRounding (const juce::AudioBuffer<double>& actual, const juce::AudioBuffer<double>& expected)
+{
+    ASSERT_EQ (actual.getNumChannels(), expected.getNumChannels());
+    ASSERT_EQ (actual.getNumSamples(), expected.getNumSamples());
+
+    for (int ch = 0; ch < actual.getNumChannels(); ++ch)
+    {
+        SCOPED_TRACE (testing::Message() << "channel " << ch);
+        expectSameToSineRounding (actual.getReadPointer (ch), expected.getReadPointer (ch), (size_t) actual.getNumSamples());
+    }
+}
+
 // Largest difference between two buffers relative to the larger of the expected peak and 1e-12.
 template <typename Sample>
 double relativeDifference (const juce::AudioBuffer<Sample>& actual, const juce::AudioBuffer<Sample>& expected, int start = 0)

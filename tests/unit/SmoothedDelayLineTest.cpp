@@ -106,3 +106,44 @@ TEST (SmoothedDelayLine, LeavesFurtherChannelsUntouchedAndResetClears)
     line.process (silence);
     EXPECT_EQ (silence.getMagnitude (0, 100), 0.0);
 }
+
+// Whole blocks against pushSample and popSample one sample at a time, while the delay changes
+// between blocks and the positions wrap around the line.
+TEST (SmoothedDelayLine, BlocksMatchSampleBySample)
+{
+    SmoothedDelayLine byBlock (500), bySample (500);
+    for (auto* line : { &byBlock, &bySample })
+        line->prepare ({ 1000.0, 512, 2 }); // a line of 1000 samples, so that it wraps often
+
+    const int blockLengths[] = { 512, 7, 300, 1, 129, 64 };
+    const int delays[] = { 0, 59, 3, 400, 1, 0, 600 };
+    int next = 1;
+
+    for (int k = 0; k < 40; ++k)
+    {
+        const auto n = blockLengths[k % 6];
+        const auto d = delays[k % 7];
+        byBlock.setDelay (d, -1);
+        bySample.setDelay (d, -1);
+
+        juce::AudioBuffer<double> block (2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                block.setSample (ch, i, next + i + 10000.0 * ch);
+        next += n;
+
+        auto expected = block;
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                bySample.pushSample (ch, expected.getSample (ch, i));
+                expected.setSample (ch, i, bySample.popSample (ch));
+            }
+
+        byBlock.process (block);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (block.getSample (ch, i), expected.getSample (ch, i)) << "block " << k << " channel " << ch << " at " << i;
+    }
+}
