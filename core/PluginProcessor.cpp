@@ -3,6 +3,7 @@
 #include "core/Identifiers.h"
 #include "core/ParameterLayout.h"
 #include "core/StateBlob.h"
+#include "gui/PluginEditor.h"
 #include "plugin/PluginIdentity.h"
 #include "presets/PresetFiles.h"
 #include "presets/StartupPresetLoad.h"
@@ -202,8 +203,8 @@ juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
     return valueTreeState.getParameter (qd_k735_bypass_btn);
 }
 
-juce::AudioProcessorEditor* PluginProcessor::createEditor() { return nullptr; }
-bool PluginProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* PluginProcessor::createEditor() { return new PluginEditor (*this); }
+bool PluginProcessor::hasEditor() const { return true; }
 
 int PluginProcessor::getNumPrograms() { return 1; }
 int PluginProcessor::getCurrentProgram() { return 0; }
