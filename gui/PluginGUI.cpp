@@ -192,8 +192,7 @@ PluginGUI::~PluginGUI()
     // released where the panel could not see it.
     for (size_t g = 0; g < auditionGroups.size(); ++g)
         if (auditioned[g])
-            for (auto* control : auditionGroups[g])
-                pluginProcessor.setStageEnabledInChains (control->getName(), true);
+            switchGroup (g, true);
 
     removeMouseListener (this);
 
@@ -702,20 +701,8 @@ void PluginGUI::dimLinkedGroup (size_t group)
         anyOn = anyOn || pluginProcessor.isStageEnabledInMain (c->getName());
     }
 
-    if (! over || ! anyOn)
-        return;
-
-    for (auto* c : controls)
-        pluginProcessor.setStageEnabledInChains (c->getName(), false);
-
-    for (auto* c : controls)
-    {
-        c->setAlpha (0.5f);
-        c->setEnabled (false);
-        c->repaint();
-    }
-
-    auditioned[group] = true;
+    if (over && anyOn)
+        switchGroup (group, false);
 }
 
 void PluginGUI::restoreLinkedGroup (size_t group)
@@ -730,20 +717,26 @@ void PluginGUI::restoreLinkedGroup (size_t group)
     for (auto* c : controls)
         anyOff = anyOff || ! pluginProcessor.isStageEnabledInMain (c->getName());
 
-    if (! anyOff)
-        return;
+    if (anyOff)
+        switchGroup (group, true);
+}
+
+// Off: the stage is skipped in both chains and its controls are dimmed and take no input.
+void PluginGUI::switchGroup (size_t group, bool on)
+{
+    const auto& controls = auditionGroups[group];
 
     for (auto* c : controls)
-        pluginProcessor.setStageEnabledInChains (c->getName(), true);
+        pluginProcessor.setStageEnabledInChains (c->getName(), on);
 
     for (auto* c : controls)
     {
-        c->setAlpha (1.0f);
-        c->setEnabled (true);
+        c->setAlpha (on ? 1.0f : 0.5f);
+        c->setEnabled (on);
         c->repaint();
     }
 
-    auditioned[group] = false;
+    auditioned[group] = ! on;
 }
 
 //==============================================================================

@@ -213,6 +213,7 @@ private:
 
     void dimLinkedGroup (size_t group);
     void restoreLinkedGroup (size_t group);
+    void switchGroup (size_t group, bool on);
     void forwardMouseEvent (LAFs::SliderLAF& laf, int kind);
     void forwardStepSliderEvent (const juce::MouseEvent& event, int kind);
 

@@ -25,14 +25,14 @@ bool isStateOfThisPlugin (const juce::MemoryBlock& bytes)
 }
 
 // The stored values of some keys as they stand, put back as they were (entries appended since
-// are removed again). Nothing but the owner may change the state between the two.
+// are removed again), unless the whole state was replaced in between.
 class StoredValues
 {
 public:
     StoredValues (PluginProcessor& p, std::initializer_list<juce::String> keys) : processor (p)
     {
         const juce::ScopedLock sl (processor.getStateLock());
-        const auto& state = processor.valueTreeState.state;
+        state = processor.valueTreeState.state;
         numChildren = state.getNumChildren();
 
         for (const auto& child : state)
@@ -44,7 +44,9 @@ public:
     void restore()
     {
         const juce::ScopedLock sl (processor.getStateLock());
-        auto& state = processor.valueTreeState.state;
+        if (processor.valueTreeState.state != state)
+            return;
+
         auto* undo = &processor.getUndoManager();
 
         for (auto& entry : entries)
@@ -65,6 +67,7 @@ private:
     };
 
     PluginProcessor& processor;
+    juce::ValueTree state;
     int numChildren = 0;
     std::vector<Entry> entries;
 };
@@ -212,14 +215,15 @@ void PresetManagerGui::comboBoxChanged (juce::ComboBox*)
             return;
         }
 
-        processor.setExtraValue (index, qd_k735_presetindex, extraType);
-
         // Before the list was ever drawn a selection comes from opening the editor, which must
         // not replace the state.
         if (comboLaf.listDrawn == 1)
             loadPresetBytes (bytes);
 
-        showStoredPresetName (juce::sendNotificationAsync);
+        // After the load, which would otherwise leave whatever index the file holds, if any.
+        processor.setExtraValue (index, qd_k735_presetindex, extraType);
+
+        showStoredPresetName();
     }
 
     shownText = presetCombo.getText();
@@ -238,11 +242,11 @@ void PresetManagerGui::loadPresetBytes (const juce::MemoryBlock& bytes)
     processor.suspendProcessing (false);
 }
 
-void PresetManagerGui::showStoredPresetName (juce::NotificationType notification)
+void PresetManagerGui::showStoredPresetName()
 {
     const auto name = getStoredPresetName();
     if (! name.equalsIgnoreCase ("false"))
-        presetCombo.setText (name, notification);
+        presetCombo.setText (name, juce::sendNotificationAsync);
 }
 
 //==============================================================================
@@ -417,10 +421,9 @@ void PresetManagerGui::saveChosenPresetFile (const juce::File& chosen)
 
     if (! inPresetFolder)
     {
-        // A copy elsewhere: the list is brought up to date, and the sound stays as it is.
+        // A copy elsewhere: the list is brought up to date, and the bar keeps the sound and the
+        // entry it shows.
         rebuildPresetList (juce::dontSendNotification);
-        showStoredPresetName (juce::dontSendNotification);
-        shownText = presetCombo.getText();
         return;
     }
 

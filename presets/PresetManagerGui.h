@@ -105,7 +105,7 @@ private:
     void setUpButton (juce::ToggleButton& button, LAFs::ButtonLAF& laf);
 
     void rebuildPresetList (juce::NotificationType notification);
-    void showStoredPresetName (juce::NotificationType notification);
+    void showStoredPresetName();
     void loadPresetBytes (const juce::MemoryBlock& bytes);
     bool saveStateInto (const juce::File& target, const juce::String& name);
     void showSaveError();

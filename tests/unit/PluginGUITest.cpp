@@ -267,7 +267,9 @@ TEST_F (PluginGUILayout, EveryControlWithItsNameBindingStyleAndPlace)
 
             EXPECT_EQ (child.getName(), row.name);
             if (row.style >= 0)
+            {
                 EXPECT_EQ (styleOf (child), row.style);
+            }
             EXPECT_EQ (child.getBounds(), scaled (row.grid, size.x, size.y));
 
             if (row.binding != nullptr)
