@@ -4,6 +4,7 @@
 #include "core/ParameterLayout.h"
 #include "core/StateBlob.h"
 #include "dsp/SampleConversion.h"
+#include "gui/PluginEditor.h"
 #include "plugin/PluginIdentity.h"
 #include "presets/PresetFiles.h"
 #include "presets/StartupPresetLoad.h"
@@ -193,8 +194,8 @@ juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
     return bypassParameter;
 }
 
-juce::AudioProcessorEditor* PluginProcessor::createEditor() { return nullptr; }
-bool PluginProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* PluginProcessor::createEditor() { return new PluginEditor (*this); }
+bool PluginProcessor::hasEditor() const { return true; }
 
 int PluginProcessor::getNumPrograms() { return 1; }
 int PluginProcessor::getCurrentProgram() { return 0; }

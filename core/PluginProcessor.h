@@ -104,7 +104,8 @@ public:
 
     LevelMeters meters;
 
-    double currentSampleRate = 44100.0;
+    // Written by prepareToPlay on the host's thread, read by the editor's timers.
+    std::atomic<double> currentSampleRate { 44100.0 };
     int currentBlockSize = 512;
     int currentInputChannels = 2;
 

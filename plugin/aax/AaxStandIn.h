@@ -42,11 +42,18 @@ extern "C"
         // Writes the state chunk into buffer when it fits; returns its size in bytes.
         int32_t (*getState) (void* instance, void* buffer, int32_t size);
         OndrelAaxResult (*setState) (void* instance, const void* data, int32_t size);
+        // The editor's view, at most one per instance; opening fails when the instance has no
+        // editor or its view is open. With a native parent window the view is attached to it,
+        // else it stays off the desktop. The view follows the editor's size; asking for the
+        // size fails while no view is open.
+        OndrelAaxResult (*openView) (void* instance, void* nativeParent);
+        void (*closeView) (void* instance);
+        OndrelAaxResult (*getViewSize) (void* instance, int32_t* width, int32_t* height);
     };
 
     enum : uint32_t
     {
-        ondrelAaxInterfaceVersion = 1
+        ondrelAaxInterfaceVersion = 2
     };
 
     typedef OndrelAaxResult (*OndrelAaxRegisterPluginFn) (void* host, const OndrelAaxDescription** description);

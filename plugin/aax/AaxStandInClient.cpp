@@ -82,9 +82,48 @@ void onMessageThread (Fn&& fn)
                                      &fn);
 }
 
+// Holds the plug-in's editor as the host's view of it, and takes the editor's size.
+class View : public juce::Component
+{
+public:
+    explicit View (juce::AudioProcessor& processor) : editor (processor.createEditorIfNeeded())
+    {
+        setOpaque (true);
+        if (editor != nullptr)
+        {
+            addAndMakeVisible (*editor);
+            setSize (editor->getWidth(), editor->getHeight());
+        }
+    }
+
+    ~View() override
+    {
+        if (editor != nullptr)
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            editor->processor.editorBeingDeleted (editor.get());
+        }
+        removeFromDesktop();
+    }
+
+    bool hasEditor() const { return editor != nullptr; }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    void childBoundsChanged (juce::Component*) override
+    {
+        if (editor != nullptr)
+            setSize (editor->getWidth(), editor->getHeight());
+    }
+
+private:
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
 struct Instance
 {
     std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<View> view; // deleted before the processor
     juce::MidiBuffer midi;
 };
 
@@ -118,7 +157,11 @@ void* createInstance()
 void destroyInstance (void* p)
 {
     auto* instance = asInstance (p);
-    onMessageThread ([instance] { instance->processor.reset(); });
+    onMessageThread ([instance]
+                     {
+                         instance->view.reset();
+                         instance->processor.reset();
+                     });
     delete instance;
 }
 
@@ -226,6 +269,49 @@ OndrelAaxResult setState (void* p, const void* data, int32_t size)
     return 0;
 }
 
+OndrelAaxResult openView (void* p, void* nativeParent)
+{
+    auto* instance = asInstance (p);
+    bool opened = false;
+    onMessageThread ([&]
+                     {
+                         if (instance->view != nullptr)
+                             return;
+                         auto view = std::make_unique<View> (*instance->processor);
+                         if (! view->hasEditor())
+                             return;
+                         if (nativeParent != nullptr)
+                         {
+                             view->setVisible (true);
+                             view->addToDesktop (0, nativeParent);
+                         }
+                         instance->view = std::move (view);
+                         opened = true;
+                     });
+    return opened ? 0 : -1;
+}
+
+void closeView (void* p)
+{
+    auto* instance = asInstance (p);
+    onMessageThread ([instance] { instance->view.reset(); });
+}
+
+OndrelAaxResult getViewSize (void* p, int32_t* width, int32_t* height)
+{
+    auto* instance = asInstance (p);
+    bool open = false;
+    onMessageThread ([&]
+                     {
+                         if (instance->view == nullptr || width == nullptr || height == nullptr)
+                             return;
+                         *width = instance->view->getWidth();
+                         *height = instance->view->getHeight();
+                         open = true;
+                     });
+    return open ? 0 : -1;
+}
+
 const OndrelAaxFactory factory {
     ondrelAaxInterfaceVersion,
     createInstance,
@@ -241,6 +327,9 @@ const OndrelAaxFactory factory {
     setParameterNormalised,
     getState,
     setState,
+    openView,
+    closeView,
+    getViewSize,
 };
 
 OndrelAaxDescription description {};

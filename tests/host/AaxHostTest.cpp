@@ -91,3 +91,40 @@ TEST (AaxHost, RegistersInstantiatesAndProcesses)
     ASSERT_EQ (aax.entry<OndrelAaxShutdownFn> ("ACFShutdown") (nullptr), 0);
     EXPECT_EQ (aax.entry<OndrelAaxCanUnloadNowFn> ("ACFCanUnloadNow") (nullptr), 0);
 }
+
+TEST (AaxHost, OpensAndClosesItsEditorViewBetweenBlocks)
+{
+    TempHome home;
+    AaxBinary aax;
+    ASSERT_NE (aax.handle, nullptr) << dlerror();
+    ASSERT_EQ (aax.entry<OndrelAaxStartupFn> ("ACFStartup") (nullptr), 0);
+    const OndrelAaxFactory* f = nullptr;
+    ASSERT_EQ (aax.entry<OndrelAaxGetClassFactoryFn> ("ACFGetClassFactory") (nullptr, nullptr, nullptr, &f), 0);
+
+    void* instance = f->createInstance();
+    ASSERT_NE (instance, nullptr);
+    constexpr int blockSize = 256;
+    ASSERT_EQ (f->prepare (instance, 48000.0, blockSize, 2), 0);
+    std::vector<float> left (blockSize, 0.25f), right (blockSize, -0.25f);
+    float* channels[] = { left.data(), right.data() };
+
+    int32_t width = 0, height = 0;
+    EXPECT_NE (f->getViewSize (instance, &width, &height), 0) << "no view before it is opened";
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_EQ (f->openView (instance, nullptr), 0) << round;
+        EXPECT_NE (f->openView (instance, nullptr), 0) << "one view per instance";
+        ASSERT_EQ (f->getViewSize (instance, &width, &height), 0);
+        EXPECT_EQ (width, 240) << "a new instance's editor opens narrow at its design size";
+        EXPECT_EQ (height, 689);
+        for (int block = 0; block < 4; ++block)
+            ASSERT_EQ (f->process (instance, channels, 2, blockSize), 0);
+        f->closeView (instance);
+        EXPECT_NE (f->getViewSize (instance, &width, &height), 0);
+    }
+
+    // An instance deleted with its view open takes the view with it.
+    ASSERT_EQ (f->openView (instance, nullptr), 0);
+    f->destroyInstance (instance);
+    ASSERT_EQ (aax.entry<OndrelAaxShutdownFn> ("ACFShutdown") (nullptr), 0);
+}

@@ -99,14 +99,30 @@ TEST_F (EditorWindow, OpensAndClosesTwentyTimesWhileAudioRuns)
 
 TEST_F (EditorWindow, ScreenshotsNarrowAndWide)
 {
+    // A mix as a user leaves it: a low-mid lift and a high-mid dip, with programme playing.
+    const std::pair<const char*, float> settings[] = { { "LMB Gain", 5.0f }, { "HMB Gain", -3.0f } };
+    for (const auto& [name, value] : settings)
+    {
+        auto* parameter = host->parameterNamed (name);
+        ASSERT_NE (parameter, nullptr) << name;
+        parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (value)));
+        EXPECT_EQ (parameter->getText (parameter->getValue(), 100).getFloatValue(), value) << name;
+    }
+    host->startAudio();
+
     ASSERT_TRUE (host->openEditor());
     ASSERT_TRUE (waitForSize (narrow()));
+    XTools::pump (500); // the meters take the programme
     const auto narrowShot = XTools::screenshot (host->windowId(), "editor-narrow");
 
     XTools::click (host->windowId(), graphButton (host->windowSize(), EditorSize::narrowDesignWidth));
     ASSERT_TRUE (waitForSize (wide())) << "the graph button widens the window";
-    XTools::pump (500); // the fade overlay and the first measured curve
+    // Zoomed in twice from the top end of the strip: +-6 dB.
+    for (int i = 0; i < 2; ++i)
+        XTools::click (host->windowId(), onGrid (1630.0f + 25.0f, 40.0f, host->windowSize(), EditorSize::wideDesignWidth));
+    XTools::pump (1000); // the fade overlay, the measured curve and the spectra
     const auto wideShot = XTools::screenshot (host->windowId(), "editor-wide");
+    host->stopAudio();
 
     for (const auto& [file, size] : { std::pair { narrowShot, narrow() }, std::pair { wideShot, wide() } })
     {

@@ -1,6 +1,7 @@
 #include "XTools.h"
 
 #include "core/PluginProcessor.h"
+#include "gui/PluginEditor.h"
 #include "gui/UserGuides.h"
 #include "gui/VersionWindowGui.h"
 #include "tests/support/RecordingOpener.h"
@@ -114,4 +115,37 @@ TEST (MenuWindows, AboutPanelLinkTakesItsClickAndAClickBesideClosesThePanel)
         EXPECT_EQ (window.panel.aboutShown, 0) << "a click beside it closes the panel";
         EXPECT_EQ (opener.opened.size(), address.isEmpty() ? 0 : 1);
     }
+}
+
+TEST (MenuWindows, EditorsMenuOpensTheAboutPanelWhichAClickClosesExceptOnTheLink)
+{
+    TempHome home;
+    RecordingOpener opener;
+    PluginProcessor processor;
+    PluginEditor editor (processor);
+    editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    editor.setVisible (true);
+    XTools::pump (300);
+    const auto id = XTools::windowIdOf (editor);
+
+    // The options button, then the menu's first item, "About".
+    XTools::click (id, editor.optionsButton.getBounds().getCentre());
+    auto* modal = juce::ModalComponentManager::getInstance();
+    ASSERT_TRUE (XTools::pumpUntil ([&] { return modal->getNumModalComponents() > 0; }, 2000)) << "the menu opens";
+    auto* menu = modal->getModalComponent (0);
+    XTools::click (XTools::windowIdOf (*menu), { menu->getWidth() / 2, 12 });
+    ASSERT_TRUE (XTools::pumpUntil ([&] { return editor.versionWindow.isVisible(); }, 2000)) << "About shows the panel";
+    EXPECT_FALSE (editor.optionsButton.isVisible());
+    EXPECT_FALSE (editor.mainPanel.isVisible());
+    XTools::screenshot (id, "editor-about");
+
+    XTools::click (id, editor.versionWindow.link.getBounds().getCentre() + editor.versionWindow.getPosition());
+    XTools::pump (300);
+    EXPECT_TRUE (editor.versionWindow.isVisible()) << "a click on the link leaves the panel open";
+
+    XTools::click (id, { editor.getWidth() / 2, editor.getHeight() - 20 });
+    EXPECT_TRUE (XTools::pumpUntil ([&] { return ! editor.versionWindow.isVisible(); }, 2000)) << "a click beside it closes the panel";
+    EXPECT_TRUE (editor.optionsButton.isVisible());
+    EXPECT_TRUE (editor.mainPanel.isVisible());
+    EXPECT_TRUE (opener.opened.isEmpty()) << "without a web address the link opens nothing";
 }

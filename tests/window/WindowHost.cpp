@@ -118,14 +118,20 @@ void WindowHost::processAudio()
     juce::MidiBuffer midi;
     juce::int64 sample = 0;
     const auto step = juce::MathConstants<double>::twoPi * 440.0 / rate;
+    juce::Random random (735);
+    float low = 0.0f;
 
+    // Music-like programme for the meters and both spectra: a tone over noise that falls
+    // towards the treble, a little different in each channel.
     while (audioRunning.load())
     {
         for (int i = 0; i < blockSize; ++i)
         {
-            const auto value = (float) (0.25 * std::sin (step * (double) (sample + i)));
-            buffer.setSample (0, i, value);
-            buffer.setSample (1, i, -value);
+            const auto white = random.nextFloat() * 2.0f - 1.0f;
+            low += 0.05f * (white - low);
+            const auto tone = (float) (0.2 * std::sin (step * (double) (sample + i)));
+            buffer.setSample (0, i, tone + 0.5f * low + 0.03f * white);
+            buffer.setSample (1, i, 0.8f * tone + 0.45f * low + 0.03f * (random.nextFloat() * 2.0f - 1.0f));
         }
         sample += blockSize;
 
