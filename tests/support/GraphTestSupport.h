@@ -6,7 +6,7 @@
 #include "core/Identifiers.h"
 #include "core/PluginProcessor.h"
 #include "gui/IRGraph.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/ProcessorRig.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -17,11 +17,8 @@ namespace graphtest
 {
 // A processor prepared as a host prepares it, stereo in and out; its preset folder lives in a
 // temporary home.
-struct PreparedProcessor
+struct PreparedProcessor : ProcessorRig
 {
-    TempHome home;
-    PluginProcessor processor;
-
     explicit PreparedProcessor (double rate = 48000.0, int block = 512)
     {
         juce::AudioProcessor::BusesLayout layout;
@@ -30,12 +27,6 @@ struct PreparedProcessor
         processor.setBusesLayout (layout);
         processor.setRateAndBufferSizeDetails (rate, block);
         processor.prepareToPlay (rate, block);
-    }
-
-    void set (const juce::String& id, float plain)
-    {
-        auto* p = processor.getValueTreeState().getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (plain));
     }
 
     // The low-mid band as a continuous peak of +8 dB at 500 Hz.
@@ -56,7 +47,6 @@ struct PreparedProcessor
     // The signal through processBlock in host blocks of the given size.
     void play (const juce::AudioBuffer<float>& signal, int block)
     {
-        juce::MidiBuffer midi;
         juce::AudioBuffer<float> buffer (signal.getNumChannels(), block);
         for (int start = 0; start < signal.getNumSamples(); start += block)
         {

@@ -1,23 +1,13 @@
 #include "core/Identifiers.h"
 #include "core/PluginProcessor.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct AudioRoad : ::testing::Test
+struct AudioRoad : ::testing::Test, ProcessorRig
 {
-    TempHome home;
-    PluginProcessor processor;
-    juce::MidiBuffer midi;
-
-    void set (const juce::String& id, float plain)
-    {
-        auto* p = processor.getValueTreeState().getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (plain));
-    }
-
     void prepare (double rate, int block, const juce::AudioChannelSet& set = juce::AudioChannelSet::stereo())
     {
         juce::AudioProcessor::BusesLayout layout;

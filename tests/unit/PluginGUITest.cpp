@@ -5,6 +5,7 @@
 #include "gui/PluginGUI.h"
 #include "presets/PresetRewriting.h"
 #include "tests/support/DisplayTest.h"
+#include "tests/support/ProcessorRig.h"
 #include "tests/support/TempHome.h"
 #include "tests/unit/SnapshotSupport.h"
 
@@ -67,11 +68,7 @@ struct PanelFixture : ::testing::Test
 
     juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor.getValueTreeState().getParameter (id); }
     float valueOf (const juce::String& id) { return processor.getValueTreeState().getRawParameterValue (id)->load(); }
-    void set (const juce::String& id, float plainValue)
-    {
-        auto& p = parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
-    }
+    void set (const juce::String& id, float plain) { setPlain (processor.getValueTreeState(), id, plain); }
 
     bool stageOnInBothChains (const juce::String& id) const
     {

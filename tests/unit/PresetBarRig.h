@@ -8,6 +8,7 @@
 #include "core/Identifiers.h"
 #include "core/PluginProcessor.h"
 #include "presets/PresetManagerGui.h"
+#include "tests/support/ProcessorRig.h"
 #include "tests/support/TempHome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -62,13 +63,7 @@ struct BarRig
 
     juce::File write (const juce::String& name, const juce::MemoryBlock& bytes) const
     {
-        const auto file = folder.getChildFile (name);
-        EXPECT_TRUE (folder.createDirectory());
-        if (bytes.isEmpty())
-            EXPECT_TRUE (file.deleteFile() && file.create());
-        else
-            EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
-        return file;
+        return presetfixture::writeFile (folder, name, bytes);
     }
 
     // A preset told apart from the others by its Mix value.
@@ -114,11 +109,7 @@ struct BarRig
 
     float mix() const { return processor->getValueTreeState().getRawParameterValue (qd_k735_mix_sldr)->load(); }
 
-    void set (const juce::String& id, float plain) const
-    {
-        auto* p = processor->getValueTreeState().getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (plain));
-    }
+    void set (const juce::String& id, float plain) const { setPlain (processor->getValueTreeState(), id, plain); }
 
     juce::var stored (const juce::String& key) const { return processor->getExtraValue (key, extraType); }
     int storedIndex() const { return (int) stored (qd_k735_presetindex); }

@@ -68,6 +68,18 @@ inline std::vector<std::pair<juce::String, juce::MemoryBlock>> damagedPresetCont
     };
 }
 
+// The bytes as the named file in the folder, which is made if need be; no bytes make an empty file.
+inline juce::File writeFile (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& bytes)
+{
+    const auto file = folder.getChildFile (name);
+    EXPECT_TRUE (folder.createDirectory());
+    if (bytes.isEmpty())
+        EXPECT_TRUE (file.deleteFile() && file.create());
+    else
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    return file;
+}
+
 inline juce::MemoryBlock bytesOf (const juce::File& file)
 {
     juce::MemoryBlock bytes;
@@ -153,16 +165,7 @@ struct PresetFolderTest : ::testing::Test
         home.documents().getChildFile ("Ostrelka").deleteRecursively();
     }
 
-    juce::File write (const juce::String& name, const juce::MemoryBlock& bytes) const
-    {
-        const auto file = folder.getChildFile (name);
-        EXPECT_TRUE (folder.createDirectory());
-        if (bytes.isEmpty())
-            EXPECT_TRUE (file.deleteFile() && file.create());
-        else
-            EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
-        return file;
-    }
+    juce::File write (const juce::String& name, const juce::MemoryBlock& bytes) const { return writeFile (folder, name, bytes); }
 
     juce::File write (const juce::String& name, const juce::String& xml) const { return write (name, blobOf (xml)); }
 

@@ -1,6 +1,6 @@
 #include "core/Identifiers.h"
 #include "core/PluginProcessor.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -58,18 +58,8 @@ private:
     std::map<int, int> intervals;
 };
 
-struct ProcessorTimers : ::testing::Test
+struct ProcessorTimers : ::testing::Test, ProcessorRig
 {
-    TempHome home;
-    PluginProcessor processor;
-    juce::MidiBuffer midi;
-
-    void set (const juce::String& id, float plain)
-    {
-        auto* p = processor.getValueTreeState().getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (plain));
-    }
-
     void prepare (double rate, int block)
     {
         processor.setRateAndBufferSizeDetails (rate, block);

@@ -2,7 +2,7 @@
 
 #include "core/PluginProcessor.h"
 #include "dsp/IRProcessor.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -143,18 +143,8 @@ TEST (SubProcessorBlockSizes, EveryBlockIsProcessedAsAChainFedFixedBlocks)
 }
 
 // The same through the processor's audio road, as the host calls it.
-struct ProcessorRun
+struct ProcessorRun : ProcessorRig
 {
-    TempHome home;
-    PluginProcessor processor;
-    juce::MidiBuffer midi;
-
-    void set (const juce::String& id, float plain)
-    {
-        auto* p = processor.getValueTreeState().getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (plain));
-    }
-
     Result run (const BlockScenario& s)
     {
         for (const auto& [id, value] : bandRampSettings())
