@@ -1,6 +1,7 @@
 // The built VST3 bundle loaded through JUCE's VST3 hosting, as a DAW loads it, and its
 // processBlock timed at 48 kHz stereo with 512-frame blocks of noise.
-// xRealTime: seconds of audio processed per second of CPU time on one core.
+#include "BenchSupport.h"
+
 #include "tests/support/HostedPlugin.h"
 #include "tests/support/TempHome.h"
 
@@ -19,13 +20,7 @@ const juce::String bundle = juce::File (ONDREL_VST3_BINARY).getParentDirectory()
 // Parameters by display name, with normalised values.
 using Settings = std::vector<std::pair<juce::String, float>>;
 
-Settings allSectionsWithHammer()
-{
-    return { { "LB Gain", 0.75f }, { "LMB Gain", 0.75f }, { "HMB Gain", 0.25f }, { "HB Gain", 0.75f }, // +-6 dB
-             { "LS Gain", 1.0f }, { "HS Gain", 1.0f },                                                   // both shelves at 1
-             { "LP SW", 1.0f }, { "LP Freq", 0.5f },                                                     // low-pass step 4
-             { "Hammer SW", 1.0f } };
-}
+Settings allSectionsWithHammer() { return benchsupport::allSectionsWithHammerByName(); }
 
 void runHosted (benchmark::State& state, Settings settings, bool shortBlockFirst)
 {
@@ -58,30 +53,18 @@ void runHosted (benchmark::State& state, Settings settings, bool shortBlockFirst
     plugin->setPlayConfigDetails (2, 2, rate, blockSize);
     plugin->prepareToPlay (rate, blockSize);
 
-    juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
-    juce::Random random (1);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            input.setSample (ch, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
+    const auto input = benchsupport::stereoNoise (blockSize);
 
-    juce::MidiBuffer midi;
     if (shortBlockFirst)
     {
         juce::AudioBuffer<float> shortBlock (2, blockSize - 1);
+        juce::MidiBuffer midi;
         for (int ch = 0; ch < 2; ++ch)
             shortBlock.copyFrom (ch, 0, input, ch, 0, blockSize - 1);
         plugin->processBlock (shortBlock, midi);
     }
 
-    for (auto _ : state)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, input, ch, 0, blockSize);
-        plugin->processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    state.counters["xRealTime"] = benchmark::Counter ((double) blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
+    benchsupport::timeProcessBlock (state, *plugin, input, rate);
     plugin->releaseResources();
 }
 } // namespace

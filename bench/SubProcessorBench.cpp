@@ -1,3 +1,5 @@
+#include "BenchSupport.h"
+
 #include "core/Identifiers.h"
 #include "core/ParameterLayout.h"
 #include "dsp/SampleRateContext.h"
@@ -8,7 +10,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -74,9 +75,7 @@ std::vector<std::pair<juce::String, float>> boostedHammer()
 // the bare chain and the hosted bundle are measured alike.
 std::vector<std::pair<juce::String, float>> allSectionsWithHammer()
 {
-    const std::pair<const char*, float> byName[] = { { "LB Gain", 0.75f }, { "LMB Gain", 0.75f }, { "HMB Gain", 0.25f },
-                                                     { "HB Gain", 0.75f }, { "LS Gain", 1.0f }, { "HS Gain", 1.0f },
-                                                     { "LP SW", 1.0f }, { "LP Freq", 0.5f }, { "Hammer SW", 1.0f } };
+    const auto byName = benchsupport::allSectionsWithHammerByName();
     LayoutHost host;
     std::vector<std::pair<juce::String, float>> plain;
 
@@ -85,8 +84,15 @@ std::vector<std::pair<juce::String, float>> allSectionsWithHammer()
             if (host.parameter (id).getName (64) == name)
                 plain.emplace_back (id, host.parameter (id).convertFrom0to1 (value));
 
-    jassert (plain.size() == std::size (byName));
+    jassert (plain.size() == byName.size());
     return plain;
+}
+
+// The settings with the oversampling switch on: 4x at 48 kHz.
+std::vector<std::pair<juce::String, float>> oversampled (std::vector<std::pair<juce::String, float>> changes)
+{
+    changes.emplace_back (qd_k735_os_btn, 1.0f);
+    return changes;
 }
 
 void SubProcessor_AllSectionsHammer (benchmark::State& state)
@@ -96,9 +102,7 @@ void SubProcessor_AllSectionsHammer (benchmark::State& state)
 
 void SubProcessor_AllSectionsHammerOversampled (benchmark::State& state)
 {
-    auto changes = allSectionsWithHammer();
-    changes.emplace_back (qd_k735_os_btn, 1.0f); // 4x at 48 kHz
-    runChain (state, changes);
+    runChain (state, oversampled (allSectionsWithHammer()));
 }
 
 void SubProcessor_Defaults (benchmark::State& state)
@@ -118,9 +122,7 @@ void SubProcessor_BoostedHammer (benchmark::State& state)
 
 void SubProcessor_BoostedHammerOversampled (benchmark::State& state)
 {
-    auto changes = boostedHammer();
-    changes.emplace_back (qd_k735_os_btn, 1.0f); // 4x at 48 kHz
-    runChain (state, changes);
+    runChain (state, oversampled (boostedHammer()));
 }
 } // namespace
 
