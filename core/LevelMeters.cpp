@@ -84,34 +84,28 @@ void sumAndPeak (const double* data, int n, double& sum, double& peak) noexcept
     if (SimdSupport::level() >= SimdSupport::avx2)
     {
         i = sumAndPeakAvx (data, n, sum, peak);
+    }
+    else
+    {
+        auto s0 = _mm_setzero_pd(), s1 = _mm_setzero_pd(), m0 = _mm_setzero_pd(), m1 = _mm_setzero_pd();
+        const auto magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffff));
 
-        for (; i < n; ++i)
+        for (; i + 4 <= n; i += 4)
         {
-            sum += data[i] * data[i];
-            peak = std::max (peak, std::abs (data[i]));
+            const auto a = _mm_loadu_pd (data + i);
+            const auto b = _mm_loadu_pd (data + i + 2);
+            s0 = _mm_add_pd (s0, _mm_mul_pd (a, a));
+            s1 = _mm_add_pd (s1, _mm_mul_pd (b, b));
+            m0 = _mm_max_pd (m0, _mm_and_pd (a, magnitude));
+            m1 = _mm_max_pd (m1, _mm_and_pd (b, magnitude));
         }
 
-        return;
+        double sums[2], peaks[2];
+        _mm_storeu_pd (sums, _mm_add_pd (s0, s1));
+        _mm_storeu_pd (peaks, _mm_max_pd (m0, m1));
+        sum = sums[0] + sums[1];
+        peak = std::max (peaks[0], peaks[1]);
     }
-
-    auto s0 = _mm_setzero_pd(), s1 = _mm_setzero_pd(), m0 = _mm_setzero_pd(), m1 = _mm_setzero_pd();
-    const auto magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffff));
-
-    for (; i + 4 <= n; i += 4)
-    {
-        const auto a = _mm_loadu_pd (data + i);
-        const auto b = _mm_loadu_pd (data + i + 2);
-        s0 = _mm_add_pd (s0, _mm_mul_pd (a, a));
-        s1 = _mm_add_pd (s1, _mm_mul_pd (b, b));
-        m0 = _mm_max_pd (m0, _mm_and_pd (a, magnitude));
-        m1 = _mm_max_pd (m1, _mm_and_pd (b, magnitude));
-    }
-
-    double sums[2], peaks[2];
-    _mm_storeu_pd (sums, _mm_add_pd (s0, s1));
-    _mm_storeu_pd (peaks, _mm_max_pd (m0, m1));
-    sum = sums[0] + sums[1];
-    peak = std::max (peaks[0], peaks[1]);
 #else
     sum = 0.0;
     peak = 0.0;
