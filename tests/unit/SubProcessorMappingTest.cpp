@@ -143,14 +143,15 @@ TEST (SubProcessorTransformer, KeysSelectRowsOrNothing)
     EXPECT_EQ (SubProcessor::transformerRow (1.68f), nullptr);
 }
 
-// A filter's impulse response once its gain ramp has reached its target.
+// A filter's impulse response once its gain ramp has reached its target. Each block is cleared
+// whole: a buffer shrunk in place need not keep its samples where they were.
 std::vector<double> settledResponse (API5500<double>& filter)
 {
+    juce::AudioBuffer<double> silence (2, 6000);
+    silence.clear();
+    filter.process (silence);
+
     juce::AudioBuffer<double> block (2, 16384);
-    block.clear (0, 6000);
-    block.setSize (2, 6000, false, false, true);
-    filter.process (block);
-    block.setSize (2, 16384, false, false, true);
     block.clear();
     block.setSample (0, 0, 1.0);
     block.setSample (1, 0, 1.0);
