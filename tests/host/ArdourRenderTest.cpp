@@ -7,7 +7,7 @@
 
 namespace
 {
-const juce::String bundle = juce::File (ONDREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+const juce::String bundle = HostedPlugin::builtBundle();
 
 // Ardour's parameter indices are the plug-in's.
 constexpr int bypass = 1, oversampling = 3, hammer = 20;

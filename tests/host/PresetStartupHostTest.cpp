@@ -8,7 +8,7 @@
 
 namespace
 {
-const juce::String bundle = juce::File (ONDREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+const juce::String bundle = HostedPlugin::builtBundle();
 constexpr int mixIndex = 38;
 
 juce::File defaultPreset (const TempHome& home)

@@ -5,8 +5,7 @@
 
 namespace
 {
-// The binary sits in <bundle>/Contents/<architecture>/.
-const juce::String bundle = juce::File (ONDREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+const juce::String bundle = HostedPlugin::builtBundle();
 }
 
 TEST (Vst3Host, IdentityAsTheHostSeesIt)

@@ -5,15 +5,6 @@
 
 #include <cmath>
 
-namespace
-{
-// The binary sits in <bundle>/Contents/<architecture>/.
-juce::String bundlePath()
-{
-    return juce::File (ONDREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
-}
-} // namespace
-
 // A plain top-level window holding the editor at its origin, so that window coordinates are
 // editor coordinates; it takes the editor's size whenever the editor changes it.
 class WindowHost::HostWindow : public juce::Component, private juce::ComponentListener
@@ -51,7 +42,7 @@ private:
 
 WindowHost::WindowHost (double sampleRate, int size) : rate (sampleRate), blockSize (size)
 {
-    instance = HostedPlugin::loadVst3 (bundlePath(), rate, blockSize);
+    instance = HostedPlugin::loadVst3 (HostedPlugin::builtBundle(), rate, blockSize);
     if (instance != nullptr)
         instance->prepareToPlay (rate, blockSize);
 }
