@@ -5,6 +5,7 @@
 #include "lookandfeel/DisplayTypeface.h"
 #include "presets/ComboBoxLAF.h"
 #include "tests/support/DisplayTest.h"
+#include "tests/unit/SnapshotSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -387,13 +388,6 @@ TEST_F (ComboBoxPopupOnDisplay, OpeningTheListDrawsItInColumnsWithNothingHighlig
 
 namespace
 {
-    bool writePng (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-
     // The top of the panel with the preset bar's keys where the bar puts them; the combo box
     // goes between them.
     struct PanelTop : juce::Component
@@ -528,10 +522,10 @@ namespace
 
 TEST_F (ComboSnapshotOnDisplay, WritesTheBoxClosedAndOpen)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    const auto folder = snapshot::folder();
     const auto design = render (1.0f, 18);
     const auto twice = render (2.0f, 18);
 
-    EXPECT_TRUE (writePng (design, folder.getChildFile ("snapshot-preset-combo.png")));
-    EXPECT_TRUE (writePng (twice, folder.getChildFile ("snapshot-preset-combo-2x.png")));
+    EXPECT_TRUE (snapshot::writePng (design, folder.getChildFile ("snapshot-preset-combo.png")));
+    EXPECT_TRUE (snapshot::writePng (twice, folder.getChildFile ("snapshot-preset-combo-2x.png")));
 }

@@ -1,9 +1,9 @@
 #include "core/Identifiers.h"
 #include "BinaryData.h"
 #include "gui/IRGraph.h"
-#include "lookandfeel/DisplayTypeface.h"
 #include "tests/support/GraphTestSupport.h"
 #include "tests/unit/LafTestSupport.h"
+#include "tests/unit/SnapshotSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -235,34 +235,9 @@ TEST (IRGraphMeasurement, NeverWaitsForAPreparationAndKeepsTheCurveMeanwhile)
     EXPECT_TRUE (graph.measureResponse());
 }
 
-namespace
-{
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
-// The editor's text typeface as the default one while a picture is drawn.
-struct DisplayTypefaceAsDefault
-{
-    DisplayTypefaceAsDefault()
-    {
-        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (createDisplayTypeface());
-        juce::Typeface::clearTypefaceCache();
-    }
-    ~DisplayTypefaceAsDefault()
-    {
-        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr);
-        juce::Typeface::clearTypefaceCache();
-    }
-};
-} // namespace
-
 TEST (IRGraphPicture, WritesTheGraphWithABoostedBandAndBothSpectraOfNoise)
 {
-    const DisplayTypefaceAsDefault typeface;
+    const snapshot::ScopedDisplayTypeface typeface;
     graphtest::PreparedProcessor prepared (48000.0, 512);
     prepared.boostLowMidBand();
     auto& processor = prepared.processor;
@@ -270,7 +245,7 @@ TEST (IRGraphPicture, WritesTheGraphWithABoostedBandAndBothSpectraOfNoise)
     // Noise in, the equalised noise out.
     prepared.play (graphtest::noise (2, 40 * 512, 9, 0.7f), 512);
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    const auto folder = snapshot::folder();
     for (const int scale : { 1, 2 })
     {
         SCOPED_TRACE (scale);
@@ -314,14 +289,14 @@ TEST (IRGraphPicture, WritesTheGraphWithABoostedBandAndBothSpectraOfNoise)
         }
 
         const auto suffix = scale == 1 ? juce::String() : "@2x";
-        EXPECT_TRUE (writePng (alone, folder.getChildFile ("graph-wide" + suffix + ".png")));
-        EXPECT_TRUE (writePng (editor, folder.getChildFile ("graph-in-editor" + suffix + ".png")));
+        EXPECT_TRUE (snapshot::writePng (alone, folder.getChildFile ("graph-wide" + suffix + ".png")));
+        EXPECT_TRUE (snapshot::writePng (editor, folder.getChildFile ("graph-in-editor" + suffix + ".png")));
     }
 }
 
 TEST (IRGraphPicture, WritesTheGraphWaitingForItsFirstPreparation)
 {
-    const DisplayTypefaceAsDefault typeface;
+    const snapshot::ScopedDisplayTypeface typeface;
     TempHome home;
     PluginProcessor unprepared;
     IRGraph graph (unprepared, [&unprepared] { return IRGraph::measuredMagnitudes (unprepared); });
@@ -333,6 +308,5 @@ TEST (IRGraphPicture, WritesTheGraphWaitingForItsFirstPreparation)
         juce::Graphics g (image);
         graph.paintEntireComponent (g, false);
     }
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    EXPECT_TRUE (writePng (image, folder.getChildFile ("graph-waiting.png")));
+    EXPECT_TRUE (snapshot::writePng (image, snapshot::folder().getChildFile ("graph-waiting.png")));
 }

@@ -1,8 +1,8 @@
 #include "core/PluginProcessor.h"
 #include "gui/VersionWindowGui.h"
-#include "lookandfeel/DisplayTypeface.h"
 #include "tests/support/RecordingOpener.h"
 #include "tests/support/TempHome.h"
+#include "tests/unit/SnapshotSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +18,6 @@ struct VersionWindow : ::testing::Test
     // Runs the message loop a little, for the clicks that buttons deliver asynchronously.
     static void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
 };
-
-juce::File imageFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-}
-
-bool writePng (const juce::Image& image, const juce::String& name)
-{
-    const auto file = imageFolder().getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
-}
 
 // The panel painted over a mid-grey backdrop, as the editor shows it over its dimmed snapshot.
 juce::Image render (VersionWindowGui& panel, int width, int height)
@@ -115,15 +102,14 @@ TEST_F (VersionWindow, LayoutOfTheLink)
 TEST_F (VersionWindow, RendersLogoTextAndLink)
 {
     processor.hostFormatName = "VST3";
-    auto& laf = juce::LookAndFeel::getDefaultLookAndFeel();
-    laf.setDefaultSansSerifTypeface (createDisplayTypeface());
+    const snapshot::ScopedDisplayTypeface typeface;
 
     VersionWindowGui panel (processor);
     for (const auto& [w, h, name] : { std::tuple { 480, 689, "about-panel-narrow.png" }, std::tuple { 1680, 689, "about-panel-wide.png" },
                                       std::tuple { 240, 344, "about-panel-small.png" } })
     {
         const auto image = render (panel, w, h);
-        EXPECT_TRUE (writePng (image, name));
+        EXPECT_TRUE (snapshot::writePng (image, snapshot::folder().getChildFile (name)));
 
         // Rounded corners leave the backdrop; the panel itself is dark.
         EXPECT_EQ (image.getPixelAt (0, 0), juce::Colour (0xff6a7078)) << name;
@@ -139,7 +125,6 @@ TEST_F (VersionWindow, RendersLogoTextAndLink)
         EXPECT_GT (brightPixels (image, { 0, (int) ((float) h * 0.4f), w, (int) ((float) h * 0.45f) }), 50) << name;
         EXPECT_GT (brightPixels (image, panel.link.getBounds(), 0.3f), 0) << name;
     }
-    laf.setDefaultSansSerifTypeface (nullptr);
 }
 
 TEST_F (VersionWindow, BlurredSnapshotSoftensTheEditor)
