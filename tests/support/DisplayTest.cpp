@@ -1,5 +1,7 @@
 #include "tests/support/DisplayTest.h"
 
+#include "tests/support/MessageLoop.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -52,25 +54,9 @@ void DisplayTest::TearDown()
     pump (50);
 }
 
-bool DisplayTest::runUntil (const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+bool DisplayTest::runUntil (const std::function<bool()>& done, int timeoutMs) { return MessageLoop::runUntil (done, timeoutMs); }
 
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-
-    return true;
-}
-
-void DisplayTest::pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+void DisplayTest::pump (int milliseconds) { MessageLoop::pump (milliseconds); }
 
 void DisplayTest::showWindow (juce::Component& window)
 {

@@ -4,6 +4,7 @@
 #include "core/PluginProcessor.h"
 #include "gui/EditorSize.h"
 #include "presets/PresetRewriting.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ struct EditorWindow : ::testing::Test
 
     bool waitForSize (juce::Point<int> size)
     {
-        return XTools::pumpUntil ([&] { return host->windowSize() == size; }, 3000);
+        return MessageLoop::runUntil ([&] { return host->windowSize() == size; }, 3000);
     }
 
     juce::Point<int> narrow() const { return sizeAt (scale, EditorSize::narrowDesignWidth); }
@@ -88,7 +89,7 @@ TEST_F (EditorWindow, OpensAndClosesTwentyTimesWhileAudioRuns)
         ASSERT_TRUE (host->openEditor()) << "round " << i;
         EXPECT_EQ (host->windowSize(), narrow()) << "round " << i;
         const auto before = host->blocksProcessed();
-        XTools::pump (100);
+        MessageLoop::pump (100);
         EXPECT_GT (host->blocksProcessed(), before) << "audio keeps running while the editor is open, round " << i;
         host->closeEditor();
         EXPECT_EQ (host->plugin().getActiveEditor(), nullptr);
@@ -112,7 +113,7 @@ TEST_F (EditorWindow, ScreenshotsNarrowAndWide)
 
     ASSERT_TRUE (host->openEditor());
     ASSERT_TRUE (waitForSize (narrow()));
-    XTools::pump (500); // the meters take the programme
+    MessageLoop::pump (500); // the meters take the programme
     const auto narrowShot = XTools::screenshot (host->windowId(), "editor-narrow");
 
     XTools::click (host->windowId(), graphButton (host->windowSize(), EditorSize::narrowDesignWidth));
@@ -120,7 +121,7 @@ TEST_F (EditorWindow, ScreenshotsNarrowAndWide)
     // Zoomed in twice from the top end of the strip: +-6 dB.
     for (int i = 0; i < 2; ++i)
         XTools::click (host->windowId(), onGrid (1630.0f + 25.0f, 40.0f, host->windowSize(), EditorSize::wideDesignWidth));
-    XTools::pump (1000); // the fade overlay, the measured curve and the spectra
+    MessageLoop::pump (1000); // the fade overlay, the measured curve and the spectra
     const auto wideShot = XTools::screenshot (host->windowId(), "editor-wide");
     host->stopAudio();
 
@@ -162,12 +163,12 @@ TEST_F (EditorWindow, DraggingAKnobChangesItsParameterInTheHost)
 
     const auto knob = voicingKnob (host->windowSize());
     XTools::drag (host->windowId(), knob, knob - juce::Point<int> (0, 40 * scale));
-    EXPECT_TRUE (XTools::pumpUntil ([&] { return voicing->getValue() > before + 0.05f; }, 2000))
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return voicing->getValue() > before + 0.05f; }, 2000))
         << "dragging up turns the knob up: " << before << " -> " << voicing->getValue();
 
     const auto raised = voicing->getValue();
     XTools::drag (host->windowId(), knob, knob + juce::Point<int> (0, 80 * scale));
-    EXPECT_TRUE (XTools::pumpUntil ([&] { return voicing->getValue() < raised - 0.05f; }, 2000))
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return voicing->getValue() < raised - 0.05f; }, 2000))
         << "and down turns it down: " << raised << " -> " << voicing->getValue();
     host->stopAudio();
 }

@@ -4,6 +4,7 @@
 #include "gui/PluginEditor.h"
 #include "gui/UserGuides.h"
 #include "gui/VersionWindowGui.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/RecordingOpener.h"
 #include "tests/support/TempHome.h"
 
@@ -33,7 +34,7 @@ struct AboutWindow : juce::Component
         addMouseListener (this, true);
         addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         setVisible (true);
-        XTools::pump (300);
+        MessageLoop::pump (300);
     }
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
@@ -60,7 +61,7 @@ TEST (MenuWindows, AMissingGuideShowsTheWarningDialog)
     for (const auto& [what, path] : cases)
     {
         openUserGuide (path);
-        XTools::pump (300);
+        MessageLoop::pump (300);
 
         const auto warnings = visibleWarnings();
         ASSERT_EQ (warnings.size(), 1u) << what;
@@ -90,7 +91,7 @@ TEST (MenuWindows, AMissingGuideShowsTheWarningDialog)
 
         // Escape closes it.
         XTools::pressKey (XTools::windowIdOf (*dialog), "Escape");
-        EXPECT_TRUE (XTools::pumpUntil ([] { return visibleWarnings().empty(); }, 2000)) << what;
+        EXPECT_TRUE (MessageLoop::runUntil ([] { return visibleWarnings().empty(); }, 2000)) << what;
     }
     EXPECT_TRUE (opener.opened.isEmpty()) << "nothing is opened";
 }
@@ -125,26 +126,26 @@ TEST (MenuWindows, EditorsMenuOpensTheAboutPanelWhichAClickClosesExceptOnTheLink
     PluginEditor editor (processor);
     editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     editor.setVisible (true);
-    XTools::pump (300);
+    MessageLoop::pump (300);
     const auto id = XTools::windowIdOf (editor);
 
     // The options button, then the menu's first item, "About".
     XTools::click (id, editor.optionsButton.getBounds().getCentre());
     auto* modal = juce::ModalComponentManager::getInstance();
-    ASSERT_TRUE (XTools::pumpUntil ([&] { return modal->getNumModalComponents() > 0; }, 2000)) << "the menu opens";
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return modal->getNumModalComponents() > 0; }, 2000)) << "the menu opens";
     auto* menu = modal->getModalComponent (0);
     XTools::click (XTools::windowIdOf (*menu), { menu->getWidth() / 2, 12 });
-    ASSERT_TRUE (XTools::pumpUntil ([&] { return editor.versionWindow.isVisible(); }, 2000)) << "About shows the panel";
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return editor.versionWindow.isVisible(); }, 2000)) << "About shows the panel";
     EXPECT_FALSE (editor.optionsButton.isVisible());
     EXPECT_FALSE (editor.mainPanel.isVisible());
     XTools::screenshot (id, "editor-about");
 
     XTools::click (id, editor.versionWindow.link.getBounds().getCentre() + editor.versionWindow.getPosition());
-    XTools::pump (300);
+    MessageLoop::pump (300);
     EXPECT_TRUE (editor.versionWindow.isVisible()) << "a click on the link leaves the panel open";
 
     XTools::click (id, { editor.getWidth() / 2, editor.getHeight() - 20 });
-    EXPECT_TRUE (XTools::pumpUntil ([&] { return ! editor.versionWindow.isVisible(); }, 2000)) << "a click beside it closes the panel";
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! editor.versionWindow.isVisible(); }, 2000)) << "a click beside it closes the panel";
     EXPECT_TRUE (editor.optionsButton.isVisible());
     EXPECT_TRUE (editor.mainPanel.isVisible());
     EXPECT_TRUE (opener.opened.isEmpty()) << "without a web address the link opens nothing";

@@ -2,6 +2,7 @@
 
 #include "XTools.h"
 #include "tests/support/HostedPlugin.h"
+#include "tests/support/MessageLoop.h"
 
 #include <cmath>
 
@@ -54,7 +55,7 @@ WindowHost::~WindowHost()
     if (instance != nullptr)
         instance->releaseResources();
     instance.reset();
-    XTools::pump (50);
+    MessageLoop::pump (50);
 }
 
 bool WindowHost::pluginHasEditor() const { return instance != nullptr && instance->hasEditor(); }
@@ -70,14 +71,14 @@ bool WindowHost::openEditor()
 
     window = std::make_unique<HostWindow> (editor);
     // Until the plug-in's own window has been mapped and drawn.
-    XTools::pump (200);
+    MessageLoop::pump (200);
     return true;
 }
 
 void WindowHost::closeEditor()
 {
     window.reset();
-    XTools::pump (20);
+    MessageLoop::pump (20);
 }
 
 juce::Component* WindowHost::getWindow() const { return window.get(); }

@@ -1,29 +1,17 @@
 #include "XTools.h"
 
+#include "tests/support/MessageLoop.h"
+
 #include <iostream>
 
 namespace XTools
 {
-void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        pump (10);
-    }
-    return true;
-}
-
 bool run (const juce::StringArray& arguments)
 {
     juce::ChildProcess tool;
     if (! tool.start (arguments, juce::ChildProcess::wantStdErr))
         return false;
-    pumpUntil ([&tool] { return ! tool.isRunning(); }, 20000);
+    MessageLoop::runUntil ([&tool] { return ! tool.isRunning(); }, 20000);
     if (tool.isRunning())
         tool.kill();
     if (tool.getExitCode() == 0)
@@ -52,7 +40,7 @@ void click (const juce::String& windowId, juce::Point<int> position)
     arguments.addArray (moveTo (windowId, position));
     arguments.addArray ({ "sleep", "0.05", "click", "1" });
     run (arguments);
-    pump (150);
+    MessageLoop::pump (150);
 }
 
 void drag (const juce::String& windowId, juce::Point<int> from, juce::Point<int> to, int steps)
@@ -68,13 +56,13 @@ void drag (const juce::String& windowId, juce::Point<int> from, juce::Point<int>
     }
     arguments.addArray ({ "sleep", "0.05", "mouseup", "1" });
     run (arguments);
-    pump (150);
+    MessageLoop::pump (150);
 }
 
 void pressKey (const juce::String& windowId, const juce::String& key)
 {
     run ({ "xdotool", "windowfocus", windowId, "sleep", "0.05", "key", key });
-    pump (150);
+    MessageLoop::pump (150);
 }
 
 juce::File shotsFolder()

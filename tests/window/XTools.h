@@ -7,12 +7,6 @@
 // hosted plug-in see the events as they come.
 namespace XTools
 {
-// Runs the message loop for the given time.
-void pump (int milliseconds);
-
-// Runs the message loop until the condition holds or the time is up; true when it holds.
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds);
-
 // Runs a tool to its end with the message loop running; true when it exited with 0.
 bool run (const juce::StringArray& arguments);
 
