@@ -115,6 +115,15 @@ struct BarRig
     int storedIndex() const { return (int) stored (qd_k735_presetindex); }
     bool marked() const { return (bool) stored (qd_k735_reddotstate); }
 
+    // The bar's first second over, Mix edited and the processor's next tick: answers marked().
+    bool editMixAndMark (float mixValue)
+    {
+        bar->timerCallback (PresetManagerGui::startMarkingTimerId);
+        set (qd_k735_mix_sldr, mixValue);
+        processor->timerCallback (0);
+        return marked();
+    }
+
     void click (juce::Button& button)
     {
         button.triggerClick();

@@ -276,10 +276,7 @@ TEST_F (PresetBar, SaveWritesTheShownEntryWithItsNameAndNoMark)
     auto& b = openStandard();
     b.comboLaf.listDrawn = 1;
     select (3);
-    b.timerCallback (PresetManagerGui::startMarkingTimerId);
-    set (qd_k735_mix_sldr, 33);
-    processor->timerCallback (0);
-    ASSERT_TRUE (marked());
+    ASSERT_TRUE (editMixAndMark (33));
     b.presetLoaded = 0;
     const Snapshot keys (preset ("Keys"));
 
@@ -338,10 +335,7 @@ TEST_F (PresetBar, SaveAsInsideThePresetFolderListsSelectsAndLoadsTheNewPreset)
         auto& b = openStandard();
         b.comboLaf.listDrawn = 1;
         select (2);
-        b.timerCallback (PresetManagerGui::startMarkingTimerId);
-        set (qd_k735_mix_sldr, 88);
-        processor->timerCallback (0);
-        ASSERT_TRUE (marked());
+        ASSERT_TRUE (editMixAndMark (88));
         const int preparations = processor->preparations.load();
 
         b.saveChosenPresetFile (folder.getChildFile (c.chosen));
@@ -743,10 +737,7 @@ TEST_F (PresetBarOnDisplay, WritesTheBarWithItsListOpenAndTheMark)
     showWindow (panel);
     ASSERT_EQ (b.presetCombo.getText(), "Bright Master");
 
-    b.timerCallback (PresetManagerGui::startMarkingTimerId);
-    set (qd_k735_mix_sldr, 40);
-    processor->timerCallback (0);
-    ASSERT_TRUE (marked());
+    ASSERT_TRUE (editMixAndMark (40));
 
     clickAt (b.presetCombo.getScreenBounds().getCentre());
     ASSERT_TRUE (runUntil ([] { return juce::Desktop::getInstance().getNumComponents() > 1; }));
