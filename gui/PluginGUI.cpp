@@ -330,7 +330,6 @@ void PluginGUI::placeSlider (Grid grid, MSlider& slider, LAFs::SliderLAF& laf)
 {
     placeComponent (grid, slider);
     laf.setImageBounds ((float) slider.getWidth(), (float) slider.getHeight(), 0.0f, 0.0f, 0.0f, 0.0f);
-    slider.setMouseDragSensitivity (juce::jmax (1, slider.getHeight()));
     SliderShape::forStyle (laf.getStyle()).applyTo (slider);
 }
 
