@@ -165,8 +165,7 @@ PluginGUI::PluginGUI (PluginProcessor& processorToUse, InputSource inputToUse)
             addAndMakeVisible (*p.component);
     }
 
-    for (auto* b : bandsInOrder())
-        b->stepSlider.setValue (nearestStepIndex (*b, (int) b->frequencyKnob.getValue()), juce::sendNotificationAsync);
+    syncSteppedSliders();
 
     const auto secondSide = pluginProcessor.compareSlot != 0;
     compareSwitchButton.setToggleState (secondSide, juce::dontSendNotification);
@@ -446,13 +445,15 @@ float PluginGUI::nearestStepIndex (const Band& b, int frequency) const
     return result;
 }
 
+void PluginGUI::snapStepSlider (Band& b)
+{
+    b.stepSlider.setValue (nearestStepIndex (b, (int) b.frequencyKnob.getValue()), juce::sendNotificationAsync);
+}
+
 void PluginGUI::syncSteppedSliders()
 {
-    for (auto id : { BandId::hb, BandId::hmb, BandId::lmb, BandId::lb })
-    {
-        auto& b = band (id);
-        b.stepSlider.setValue (nearestStepIndex (b, (int) b.frequencyKnob.getValue()), juce::sendNotificationAsync);
-    }
+    for (auto* b : bandsInOrder())
+        snapStepSlider (*b);
 }
 
 void PluginGUI::storePanelSize()
@@ -648,7 +649,7 @@ void PluginGUI::updateStepSlider (Band& b)
 
     if (stepped && ! b.stepSlider.isVisible())
     {
-        b.stepSlider.setValue (nearestStepIndex (b, (int) b.frequencyKnob.getValue()), juce::sendNotificationAsync);
+        snapStepSlider (b);
         b.stepSlider.setVisible (true);
         sliderValueChanged (&b.stepSlider);
         repaint();
