@@ -100,6 +100,7 @@ PluginGUI::Band::Band (const Spec& s)
       typeLaf (typeSelectorStyle),
       typeSelector (s.typeId)
 {
+    onSwitch.hitRect = { 0.1f, 0.2f, s.onHitWidth, 0.6f };
 }
 
 const juce::Array<float>& PluginGUI::Band::nominalSteps() const
@@ -348,15 +349,6 @@ void PluginGUI::initSlider (MSlider& slider, LAFs::SliderLAF& laf)
 
 void PluginGUI::initToggleButton (MToggleButton& button, LAFs::ButtonLAF& laf)
 {
-    for (auto* b : bandsInOrder())
-    {
-        if (&button == &b->onSwitch)
-        {
-            button.hitRect = { 0.1f, 0.2f, b->spec.onHitWidth, 0.6f };
-            repaint();
-        }
-    }
-
     if (laf.getStyle() == hotSpotStyle)
         button.setAlpha (0.5f);
 
