@@ -351,7 +351,6 @@ void PluginEditor::handleOptionsMenuResult (int result)
         case OptionsMenu::Action::setDefaultSize:
             storeDefaultEditorSize (pluginProcessor, (float) getWidth(), (float) getHeight(), designWidth);
             mainPanel.storePanelSize();
-            pluginProcessor.guiRefreshPending = true;
             break;
         case OptionsMenu::Action::toggleLabels:
             OptionsMenu::toggleLabels (pluginProcessor);

@@ -507,7 +507,6 @@ void PluginGUI::buttonClicked (juce::Button* button)
     else if (button == &sizeButton)
     {
         storePanelSize();
-        pluginProcessor.guiRefreshPending = true;
         pluginProcessor.presetModified = true;
     }
 }
