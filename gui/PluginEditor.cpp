@@ -26,9 +26,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
         pluginProcessor.getValueTreeState(), qd_k735_hpfpos_btn, hpfPositionButton);
 
     // Every text of the plug-in, the other components' included, is drawn in the display typeface.
-    const auto typeface = createDisplayTypeface();
-    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
-    getLookAndFeel().setDefaultSansSerifTypeface (typeface);
+    // The editor has no look-and-feel of its own: its getLookAndFeel() is this default one.
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (createDisplayTypeface());
 
     zoomScale = juce::ImageCache::getFromMemory (BinaryData::Q_zoom_png, BinaryData::Q_zoom_pngSize);
     buildGuidePaths();
@@ -352,7 +351,6 @@ void PluginEditor::handleOptionsMenuResult (int result)
         case OptionsMenu::Action::setDefaultSize:
             storeDefaultEditorSize (pluginProcessor, (float) getWidth(), (float) getHeight(), designWidth);
             mainPanel.storePanelSize();
-            pluginProcessor.guiRefreshPending = true;
             break;
         case OptionsMenu::Action::toggleLabels:
             OptionsMenu::toggleLabels (pluginProcessor);

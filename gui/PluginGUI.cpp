@@ -100,6 +100,7 @@ PluginGUI::Band::Band (const Spec& s)
       typeLaf (typeSelectorStyle),
       typeSelector (s.typeId)
 {
+    onSwitch.hitRect = { 0.1f, 0.2f, s.onHitWidth, 0.6f };
 }
 
 const juce::Array<float>& PluginGUI::Band::nominalSteps() const
@@ -165,8 +166,7 @@ PluginGUI::PluginGUI (PluginProcessor& processorToUse, InputSource inputToUse)
             addAndMakeVisible (*p.component);
     }
 
-    for (auto* b : bandsInOrder())
-        b->stepSlider.setValue (nearestStepIndex (*b, (int) b->frequencyKnob.getValue()), juce::sendNotificationAsync);
+    syncSteppedSliders();
 
     const auto secondSide = pluginProcessor.compareSlot != 0;
     compareSwitchButton.setToggleState (secondSide, juce::dontSendNotification);
@@ -330,7 +330,6 @@ void PluginGUI::placeSlider (Grid grid, MSlider& slider, LAFs::SliderLAF& laf)
 {
     placeComponent (grid, slider);
     laf.setImageBounds ((float) slider.getWidth(), (float) slider.getHeight(), 0.0f, 0.0f, 0.0f, 0.0f);
-    slider.setMouseDragSensitivity (juce::jmax (1, slider.getHeight()));
     SliderShape::forStyle (laf.getStyle()).applyTo (slider);
 }
 
@@ -350,15 +349,6 @@ void PluginGUI::initSlider (MSlider& slider, LAFs::SliderLAF& laf)
 
 void PluginGUI::initToggleButton (MToggleButton& button, LAFs::ButtonLAF& laf)
 {
-    for (auto* b : bandsInOrder())
-    {
-        if (&button == &b->onSwitch)
-        {
-            button.hitRect = { 0.1f, 0.2f, b->spec.onHitWidth, 0.6f };
-            repaint();
-        }
-    }
-
     if (laf.getStyle() == hotSpotStyle)
         button.setAlpha (0.5f);
 
@@ -447,13 +437,15 @@ float PluginGUI::nearestStepIndex (const Band& b, int frequency) const
     return result;
 }
 
+void PluginGUI::snapStepSlider (Band& b)
+{
+    b.stepSlider.setValue (nearestStepIndex (b, (int) b.frequencyKnob.getValue()), juce::sendNotificationAsync);
+}
+
 void PluginGUI::syncSteppedSliders()
 {
-    for (auto id : { BandId::hb, BandId::hmb, BandId::lmb, BandId::lb })
-    {
-        auto& b = band (id);
-        b.stepSlider.setValue (nearestStepIndex (b, (int) b.frequencyKnob.getValue()), juce::sendNotificationAsync);
-    }
+    for (auto* b : bandsInOrder())
+        snapStepSlider (*b);
 }
 
 void PluginGUI::storePanelSize()
@@ -515,7 +507,6 @@ void PluginGUI::buttonClicked (juce::Button* button)
     else if (button == &sizeButton)
     {
         storePanelSize();
-        pluginProcessor.guiRefreshPending = true;
         pluginProcessor.presetModified = true;
     }
 }
@@ -649,7 +640,7 @@ void PluginGUI::updateStepSlider (Band& b)
 
     if (stepped && ! b.stepSlider.isVisible())
     {
-        b.stepSlider.setValue (nearestStepIndex (b, (int) b.frequencyKnob.getValue()), juce::sendNotificationAsync);
+        snapStepSlider (b);
         b.stepSlider.setVisible (true);
         sliderValueChanged (&b.stepSlider);
         repaint();

@@ -195,6 +195,8 @@ private:
     using AuditionGroup = std::array<MSlider*, 3>;
 
     float nearestStepIndex (const Band& b, int frequency) const;
+    // The band's step slider to the step nearest its frequency (asynchronous notification).
+    void snapStepSlider (Band& b);
     void buildPlacements();
     void addBandPlacements (Band& b, bool withHotSpots);
     void addHotSpotPlacements (Band& b);
