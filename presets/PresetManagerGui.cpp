@@ -175,11 +175,7 @@ void PresetManagerGui::rebuildPresetList (juce::NotificationType notification)
 {
     repaint();
 
-    auto list = listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles);
-    list = moveDefaultPresetFirst (list);
-    list = sortPresetFiles (list);
-    list = rewritePresetIndices (list);
-    list = rewritePresetNames (list);
+    const auto list = arrangePresetList (listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles));
 
     presetCombo.clear (notification);
     fillPresetCombo (list);

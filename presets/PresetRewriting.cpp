@@ -53,6 +53,32 @@ void appendEntry (juce::XmlElement& root, const juce::String& tag, const juce::S
     entry->setAttribute ("id", key);
     entry->setAttribute ("value", value);
 }
+
+// Sets every existing index entry to the index.
+void setIndexEntries (juce::XmlElement& root, const juce::String& index)
+{
+    for (auto* child : root.getChildIterator())
+        if (tagIs (*child, extraType) && child->getStringAttribute ("id").equalsIgnoreCase (qd_k735_presetindex))
+            child->setAttribute ("value", index);
+}
+
+// Sets every name entry to the base name, appending one where there is none.
+void setNameEntry (juce::XmlElement& root, const juce::String& base)
+{
+    bool found = false;
+    for (auto* child : root.getChildIterator())
+    {
+        if (tagIs (*child, extraType) && child->getStringAttribute ("id").equalsIgnoreCase (qd_k735_presetname))
+        {
+            found = true;
+            if (child->getStringAttribute ("value") != base)
+                child->setAttribute ("value", base);
+        }
+    }
+
+    if (! found)
+        appendEntry (root, extraType, qd_k735_presetname, base);
+}
 } // namespace
 
 juce::String serialiseDouble (double value)
@@ -78,11 +104,7 @@ PresetList rewritePresetIndices (const PresetList& list)
     for (int i = 0; i < list.size(); ++i)
     {
         const auto index = serialiseDouble (i);
-        rewritePresetFile (list.getReference (i), [&index] (juce::XmlElement& root) {
-            for (auto* child : root.getChildIterator())
-                if (tagIs (*child, extraType) && child->getStringAttribute ("id").equalsIgnoreCase (qd_k735_presetindex))
-                    child->setAttribute ("value", index);
-        });
+        rewritePresetFile (list.getReference (i), [&index] (juce::XmlElement& root) { setIndexEntries (root, index); });
     }
     return list;
 }
@@ -92,21 +114,25 @@ PresetList rewritePresetNames (const PresetList& list)
     for (const auto& file : list)
     {
         const auto base = presetBaseName (file);
-        rewritePresetFile (file, [&base] (juce::XmlElement& root) {
-            bool found = false;
-            for (auto* child : root.getChildIterator())
-            {
-                if (tagIs (*child, extraType) && child->getStringAttribute ("id").equalsIgnoreCase (qd_k735_presetname))
-                {
-                    found = true;
-                    if (child->getStringAttribute ("value") != base)
-                        child->setAttribute ("value", base);
-                }
-            }
+        rewritePresetFile (file, [&base] (juce::XmlElement& root) { setNameEntry (root, base); });
+    }
+    return list;
+}
 
-            if (! found)
-                appendEntry (root, extraType, qd_k735_presetname, base);
-        });
+PresetList arrangePresetList (PresetList list)
+{
+    list = sortPresetFiles (moveDefaultPresetFirst (list));
+
+    for (int i = 0; i < list.size(); ++i)
+    {
+        const auto& file = list.getReference (i);
+        const auto index = serialiseDouble (i);
+        const auto base = presetBaseName (file);
+        rewritePresetFile (file, [&] (juce::XmlElement& root)
+                           {
+                               setIndexEntries (root, index);
+                               setNameEntry (root, base);
+                           });
     }
     return list;
 }
