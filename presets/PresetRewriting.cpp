@@ -79,6 +79,34 @@ void setNameEntry (juce::XmlElement& root, const juce::String& base)
     if (! found)
         appendEntry (root, extraType, qd_k735_presetname, base);
 }
+
+// Sets the width and height entries to the size, appending each where it is missing.
+void setEditorSizeEntries (juce::XmlElement& root, float width, float height)
+{
+    bool widthFound = false, heightFound = false;
+    for (auto* child : root.getChildIterator())
+    {
+        if (! tagIs (*child, extraType))
+            continue;
+
+        const auto key = firstAttributeValue (*child);
+        if (key == qd_k735_width)
+        {
+            widthFound = true;
+            child->setAttribute ("value", serialiseDouble (width));
+        }
+        if (key == qd_k735_height)
+        {
+            heightFound = true;
+            child->setAttribute ("value", serialiseDouble (height));
+        }
+    }
+
+    if (! widthFound)
+        appendEntry (root, extraType, qd_k735_width, serialiseDouble (width));
+    if (! heightFound)
+        appendEntry (root, extraType, qd_k735_height, serialiseDouble (height));
+}
 } // namespace
 
 juce::String serialiseDouble (double value)
@@ -147,39 +175,7 @@ void storeDefaultEditorSize (PluginProcessor& processor, float width, float heig
         if (! isDefaultPresetFile (file))
             continue;
 
-        juce::MemoryBlock bytes;
-        const auto document = readPreset (file, bytes);
-        if (document == nullptr)
-            return;
-
-        if (isStateRoot (*document))
-        {
-            bool widthFound = false, heightFound = false;
-            for (auto* child : document->getChildIterator())
-            {
-                if (! tagIs (*child, extraType))
-                    continue;
-
-                const auto key = firstAttributeValue (*child);
-                if (key == qd_k735_width)
-                {
-                    widthFound = true;
-                    child->setAttribute ("value", serialiseDouble (width));
-                }
-                if (key == qd_k735_height)
-                {
-                    heightFound = true;
-                    child->setAttribute ("value", serialiseDouble (height));
-                }
-            }
-
-            if (! widthFound)
-                appendEntry (*document, extraType, qd_k735_width, serialiseDouble (width));
-            if (! heightFound)
-                appendEntry (*document, extraType, qd_k735_height, serialiseDouble (height));
-        }
-
-        writeIfChanged (file, bytes, *document);
+        rewritePresetFile (file, [&] (juce::XmlElement& root) { setEditorSizeEntries (root, width, height); });
         return;
     }
 }
