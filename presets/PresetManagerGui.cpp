@@ -203,8 +203,8 @@ void PresetManagerGui::comboBoxChanged (juce::ComboBox*)
 
     if (juce::isPositiveAndBelow (index, presetList.size()))
     {
-        juce::MemoryBlock bytes;
-        if (! presetList.getReference (index).loadFileAsData (bytes) || ! isStateOfThisPlugin (bytes))
+        const auto bytes = loadPresetData (presetList, index);
+        if (! isStateOfThisPlugin (bytes))
         {
             presetCombo.setText (shownText, juce::dontSendNotification);
             repaint();
@@ -429,8 +429,7 @@ void PresetManagerGui::saveChosenPresetFile (const juce::File& chosen)
     if (index < 0)
         return;
 
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
+    const auto bytes = loadPresetData (presetList, index);
     processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
     processor.setExtraValue (index, qd_k735_presetindex, extraType);
     processor.guiRefreshPending = true;
