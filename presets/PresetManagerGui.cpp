@@ -17,13 +17,6 @@ bool isExtraEntry (const juce::ValueTree& child, const juce::String& key)
     return child.getType().toString().equalsIgnoreCase (extraType) && child.getProperty ("id").toString().equalsIgnoreCase (key);
 }
 
-// Whether the bytes are a state blob that the processor would take.
-bool isStateOfThisPlugin (const juce::MemoryBlock& bytes)
-{
-    const auto document = parseStateBlob (bytes);
-    return document != nullptr && document->getTagName().equalsIgnoreCase (stateType);
-}
-
 // The stored values of some keys as they stand, put back as they were (entries appended since
 // are removed again), unless the whole state was replaced in between.
 class StoredValues
@@ -204,7 +197,7 @@ void PresetManagerGui::comboBoxChanged (juce::ComboBox*)
     if (juce::isPositiveAndBelow (index, presetList.size()))
     {
         const auto bytes = loadPresetData (presetList, index);
-        if (! isStateOfThisPlugin (bytes))
+        if (parseStateDocument (bytes) == nullptr)
         {
             presetCombo.setText (shownText, juce::dontSendNotification);
             repaint();

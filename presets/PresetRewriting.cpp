@@ -186,9 +186,8 @@ juce::var getGlobalSetting (PluginProcessor& processor, const juce::String& key,
     if (list.isEmpty())
         return invalidSetting;
 
-    juce::MemoryBlock bytes;
-    const auto document = readPreset (list.getReference (0), bytes);
-    if (document == nullptr || ! isStateRoot (*document))
+    const auto document = parseStateDocument (loadPresetData (list, 0));
+    if (document == nullptr)
         return invalidSetting;
 
     for (auto* child : document->getChildIterator())
