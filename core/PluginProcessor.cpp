@@ -218,8 +218,8 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = parseStateBlob (data, (size_t) juce::jmax (0, sizeInBytes));
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType))
+    const auto xml = parseStateDocument (data, (size_t) juce::jmax (0, sizeInBytes));
+    if (xml == nullptr)
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);

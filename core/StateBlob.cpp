@@ -1,5 +1,7 @@
 #include "core/StateBlob.h"
 
+#include "core/Identifiers.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -303,4 +305,12 @@ std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, size_t sizeI
         return {};
 
     return juce::parseXML (text);
+}
+
+std::unique_ptr<juce::XmlElement> parseStateDocument (const void* data, size_t sizeInBytes)
+{
+    auto document = parseStateBlob (data, sizeInBytes);
+    if (document == nullptr || ! document->getTagName().equalsIgnoreCase (stateType))
+        return {};
+    return document;
 }

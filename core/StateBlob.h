@@ -33,3 +33,12 @@ inline std::unique_ptr<juce::XmlElement> parseStateBlob (const juce::MemoryBlock
 {
     return parseStateBlob (blob.getData(), blob.getSize());
 }
+
+// parseStateBlob's document when its root element is the state's (stateType, ignoring case): the
+// blobs that the processor's setStateInformation takes. Null otherwise.
+std::unique_ptr<juce::XmlElement> parseStateDocument (const void* data, size_t sizeInBytes);
+
+inline std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::MemoryBlock& blob)
+{
+    return parseStateDocument (blob.getData(), blob.getSize());
+}

@@ -17,13 +17,6 @@ bool isExtraEntry (const juce::ValueTree& child, const juce::String& key)
     return child.getType().toString().equalsIgnoreCase (extraType) && child.getProperty ("id").toString().equalsIgnoreCase (key);
 }
 
-// Whether the bytes are a state blob that the processor would take.
-bool isStateOfThisPlugin (const juce::MemoryBlock& bytes)
-{
-    const auto document = parseStateBlob (bytes);
-    return document != nullptr && document->getTagName().equalsIgnoreCase (stateType);
-}
-
 // The stored values of some keys as they stand, put back as they were (entries appended since
 // are removed again), unless the whole state was replaced in between.
 class StoredValues
@@ -175,11 +168,7 @@ void PresetManagerGui::rebuildPresetList (juce::NotificationType notification)
 {
     repaint();
 
-    auto list = listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles);
-    list = moveDefaultPresetFirst (list);
-    list = sortPresetFiles (list);
-    list = rewritePresetIndices (list);
-    list = rewritePresetNames (list);
+    const auto list = arrangePresetList (listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles));
 
     presetCombo.clear (notification);
     fillPresetCombo (list);
@@ -207,8 +196,8 @@ void PresetManagerGui::comboBoxChanged (juce::ComboBox*)
 
     if (juce::isPositiveAndBelow (index, presetList.size()))
     {
-        juce::MemoryBlock bytes;
-        if (! presetList.getReference (index).loadFileAsData (bytes) || ! isStateOfThisPlugin (bytes))
+        const auto bytes = loadPresetData (presetList, index);
+        if (parseStateDocument (bytes) == nullptr)
         {
             presetCombo.setText (shownText, juce::dontSendNotification);
             repaint();
@@ -433,8 +422,7 @@ void PresetManagerGui::saveChosenPresetFile (const juce::File& chosen)
     if (index < 0)
         return;
 
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
+    const auto bytes = loadPresetData (presetList, index);
     processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
     processor.setExtraValue (index, qd_k735_presetindex, extraType);
     processor.guiRefreshPending = true;

@@ -53,6 +53,60 @@ void appendEntry (juce::XmlElement& root, const juce::String& tag, const juce::S
     entry->setAttribute ("id", key);
     entry->setAttribute ("value", value);
 }
+
+// Sets every existing index entry to the index.
+void setIndexEntries (juce::XmlElement& root, const juce::String& index)
+{
+    for (auto* child : root.getChildIterator())
+        if (tagIs (*child, extraType) && child->getStringAttribute ("id").equalsIgnoreCase (qd_k735_presetindex))
+            child->setAttribute ("value", index);
+}
+
+// Sets every name entry to the base name, appending one where there is none.
+void setNameEntry (juce::XmlElement& root, const juce::String& base)
+{
+    bool found = false;
+    for (auto* child : root.getChildIterator())
+    {
+        if (tagIs (*child, extraType) && child->getStringAttribute ("id").equalsIgnoreCase (qd_k735_presetname))
+        {
+            found = true;
+            if (child->getStringAttribute ("value") != base)
+                child->setAttribute ("value", base);
+        }
+    }
+
+    if (! found)
+        appendEntry (root, extraType, qd_k735_presetname, base);
+}
+
+// Sets the width and height entries to the size, appending each where it is missing.
+void setEditorSizeEntries (juce::XmlElement& root, float width, float height)
+{
+    bool widthFound = false, heightFound = false;
+    for (auto* child : root.getChildIterator())
+    {
+        if (! tagIs (*child, extraType))
+            continue;
+
+        const auto key = firstAttributeValue (*child);
+        if (key == qd_k735_width)
+        {
+            widthFound = true;
+            child->setAttribute ("value", serialiseDouble (width));
+        }
+        if (key == qd_k735_height)
+        {
+            heightFound = true;
+            child->setAttribute ("value", serialiseDouble (height));
+        }
+    }
+
+    if (! widthFound)
+        appendEntry (root, extraType, qd_k735_width, serialiseDouble (width));
+    if (! heightFound)
+        appendEntry (root, extraType, qd_k735_height, serialiseDouble (height));
+}
 } // namespace
 
 juce::String serialiseDouble (double value)
@@ -78,11 +132,7 @@ PresetList rewritePresetIndices (const PresetList& list)
     for (int i = 0; i < list.size(); ++i)
     {
         const auto index = serialiseDouble (i);
-        rewritePresetFile (list.getReference (i), [&index] (juce::XmlElement& root) {
-            for (auto* child : root.getChildIterator())
-                if (tagIs (*child, extraType) && child->getStringAttribute ("id").equalsIgnoreCase (qd_k735_presetindex))
-                    child->setAttribute ("value", index);
-        });
+        rewritePresetFile (list.getReference (i), [&index] (juce::XmlElement& root) { setIndexEntries (root, index); });
     }
     return list;
 }
@@ -92,21 +142,25 @@ PresetList rewritePresetNames (const PresetList& list)
     for (const auto& file : list)
     {
         const auto base = presetBaseName (file);
-        rewritePresetFile (file, [&base] (juce::XmlElement& root) {
-            bool found = false;
-            for (auto* child : root.getChildIterator())
-            {
-                if (tagIs (*child, extraType) && child->getStringAttribute ("id").equalsIgnoreCase (qd_k735_presetname))
-                {
-                    found = true;
-                    if (child->getStringAttribute ("value") != base)
-                        child->setAttribute ("value", base);
-                }
-            }
+        rewritePresetFile (file, [&base] (juce::XmlElement& root) { setNameEntry (root, base); });
+    }
+    return list;
+}
 
-            if (! found)
-                appendEntry (root, extraType, qd_k735_presetname, base);
-        });
+PresetList arrangePresetList (PresetList list)
+{
+    list = sortPresetFiles (moveDefaultPresetFirst (list));
+
+    for (int i = 0; i < list.size(); ++i)
+    {
+        const auto& file = list.getReference (i);
+        const auto index = serialiseDouble (i);
+        const auto base = presetBaseName (file);
+        rewritePresetFile (file, [&] (juce::XmlElement& root)
+                           {
+                               setIndexEntries (root, index);
+                               setNameEntry (root, base);
+                           });
     }
     return list;
 }
@@ -121,39 +175,7 @@ void storeDefaultEditorSize (PluginProcessor& processor, float width, float heig
         if (! isDefaultPresetFile (file))
             continue;
 
-        juce::MemoryBlock bytes;
-        const auto document = readPreset (file, bytes);
-        if (document == nullptr)
-            return;
-
-        if (isStateRoot (*document))
-        {
-            bool widthFound = false, heightFound = false;
-            for (auto* child : document->getChildIterator())
-            {
-                if (! tagIs (*child, extraType))
-                    continue;
-
-                const auto key = firstAttributeValue (*child);
-                if (key == qd_k735_width)
-                {
-                    widthFound = true;
-                    child->setAttribute ("value", serialiseDouble (width));
-                }
-                if (key == qd_k735_height)
-                {
-                    heightFound = true;
-                    child->setAttribute ("value", serialiseDouble (height));
-                }
-            }
-
-            if (! widthFound)
-                appendEntry (*document, extraType, qd_k735_width, serialiseDouble (width));
-            if (! heightFound)
-                appendEntry (*document, extraType, qd_k735_height, serialiseDouble (height));
-        }
-
-        writeIfChanged (file, bytes, *document);
+        rewritePresetFile (file, [&] (juce::XmlElement& root) { setEditorSizeEntries (root, width, height); });
         return;
     }
 }
@@ -164,9 +186,8 @@ juce::var getGlobalSetting (PluginProcessor& processor, const juce::String& key,
     if (list.isEmpty())
         return invalidSetting;
 
-    juce::MemoryBlock bytes;
-    const auto document = readPreset (list.getReference (0), bytes);
-    if (document == nullptr || ! isStateRoot (*document))
+    const auto document = parseStateDocument (loadPresetData (list, 0));
+    if (document == nullptr)
         return invalidSetting;
 
     for (auto* child : document->getChildIterator())

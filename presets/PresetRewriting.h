@@ -26,6 +26,10 @@ PresetList rewritePresetIndices (const PresetList& list);
 // Gives every file a "qd_k735_presetname" entry equal to its base name, appended where missing.
 PresetList rewritePresetNames (const PresetList& list);
 
+// Puts Default first and sorts the rest (moveDefaultPresetFirst, sortPresetFiles), then does what
+// rewritePresetIndices and rewritePresetNames do, in one rewrite of each file.
+PresetList arrangePresetList (PresetList list);
+
 // Writes the editor size into the Default preset file, appending the entries where missing.
 void storeDefaultEditorSize (PluginProcessor& processor, float width, float height, float designWidth);
 

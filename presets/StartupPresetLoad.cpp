@@ -7,13 +7,8 @@
 
 void loadStartupPreset (PluginProcessor& processor)
 {
-    auto list = listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles);
-    list = ensureDefaultPreset (processor, list);
-    list = moveDefaultPresetFirst (list);
-    list = sortPresetFiles (list);
-    list = rewritePresetIndices (list);
-    list = rewritePresetNames (list);
-    processor.presetList = list;
+    const auto list = listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles);
+    processor.presetList = arrangePresetList (ensureDefaultPreset (processor, list));
 
     // An absent entry reads "Invalid Tree!!", whose integer value 0 selects Default.
     const int index = (int) processor.getExtraValue (qd_k735_presetindex, extraType);
