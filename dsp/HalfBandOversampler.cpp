@@ -317,7 +317,6 @@ juce::dsp::AudioBlock<double> HalfBandOversampler::processSamplesUp (const juce:
     jassert (total <= (size_t) oversampled.getNumSamples());
 
     upChannels = channels;
-    upSamples = total;
 
     if (stages.empty())
     {
