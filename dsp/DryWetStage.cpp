@@ -8,9 +8,7 @@ DryWetStage::DryWetStage()
 
 void DryWetStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    maximumChannels = (int) spec.numChannels;
-    maximumSamples = (int) spec.maximumBlockSize;
-    wetBuffer.setSize (maximumChannels, maximumSamples);
+    wetBuffer.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
     wetBuffer.clear();
     wetChannels = wetSamples = 0;
 
@@ -26,9 +24,9 @@ void DryWetStage::setMix (float dryProportion) noexcept
 
 void DryWetStage::setWetSamples (const juce::AudioBuffer<double>& processed) noexcept
 {
-    jassert (processed.getNumChannels() <= maximumChannels && processed.getNumSamples() <= maximumSamples);
-    wetChannels = juce::jmin (processed.getNumChannels(), maximumChannels);
-    wetSamples = juce::jmin (processed.getNumSamples(), maximumSamples);
+    jassert (processed.getNumChannels() <= wetBuffer.getNumChannels() && processed.getNumSamples() <= wetBuffer.getNumSamples());
+    wetChannels = juce::jmin (processed.getNumChannels(), wetBuffer.getNumChannels());
+    wetSamples = juce::jmin (processed.getNumSamples(), wetBuffer.getNumSamples());
 
     for (int channel = 0; channel < wetChannels; ++channel)
         wetBuffer.copyFrom (channel, 0, processed, channel, 0, wetSamples);

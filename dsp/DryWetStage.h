@@ -35,7 +35,6 @@ private:
     juce::dsp::DryWetMixer<double> mixer { 0 };
     std::atomic<double> wetProportion { 1.0 };
     double appliedWetProportion = 1.0;
-    int maximumChannels = 2, maximumSamples = 4096;
 
     static_assert (std::atomic<double>::is_always_lock_free);
 };

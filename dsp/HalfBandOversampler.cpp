@@ -26,17 +26,23 @@ struct Kernel
     double centre;
 };
 
+// sum over j of (h[i + j] + h[i + span - j]) * taps[j], in one lane.
+inline double tapSum (const Kernel& k, const double* h, int i, int lane) noexcept
+{
+    double sum = 0.0;
+
+    for (int j = 0; j < k.numTaps; ++j)
+        sum += (h[2 * (i + j) + lane] + h[2 * (i + k.span - j) + lane]) * k.taps[j];
+
+    return sum;
+}
+
 void upScalar (const Kernel& k, const double* h, double* out, int n, double scale) noexcept
 {
     for (int i = 0; i < n; ++i)
         for (int lane = 0; lane < 2; ++lane)
         {
-            double sum = 0.0;
-
-            for (int j = 0; j < k.numTaps; ++j)
-                sum += (h[2 * (i + j) + lane] + h[2 * (i + k.span - j) + lane]) * k.taps[j];
-
-            out[4 * i + lane] = sum * scale;
+            out[4 * i + lane] = tapSum (k, h, i, lane) * scale;
             out[4 * i + 2 + lane] = h[2 * (i + k.numTaps) + lane] * k.centre * scale;
         }
 }
@@ -49,18 +55,45 @@ void downScalar (const Kernel& k, const double* even, const double* odd, double*
         auto* dst = ((i & 1) == 0 ? evenOut : oddOut) + step * (i >> 1);
 
         for (int lane = 0; lane < 2; ++lane)
-        {
-            double sum = 0.0;
-
-            for (int j = 0; j < k.numTaps; ++j)
-                sum += (even[2 * (i + j) + lane] + even[2 * (i + k.span - j) + lane]) * k.taps[j];
-
-            dst[lane] = sum + odd[2 * i + lane] * k.centre;
-        }
+            dst[lane] = tapSum (k, even, i, lane) + odd[2 * i + lane] * k.centre;
     }
 }
 
 #if ONDREL_SIMD_X86
+// tapSum of pairs i .. i + 3, one pair per register.
+inline void tapSumsSse2 (const Kernel& k, const double* h, int i, __m128d (&acc)[4]) noexcept
+{
+    for (auto& a : acc)
+        a = _mm_setzero_pd();
+
+    for (int j = 0; j < k.numTaps; ++j)
+    {
+        const auto t = _mm_set1_pd (k.taps[j]);
+        const auto* a = h + 2 * (i + j);
+        const auto* b = h + 2 * (i + k.span - j);
+
+        for (int u = 0; u < 4; ++u)
+            acc[u] = _mm_add_pd (acc[u], _mm_mul_pd (_mm_add_pd (_mm_loadu_pd (a + 2 * u), _mm_loadu_pd (b + 2 * u)), t));
+    }
+}
+
+// tapSum of pairs i .. i + 7, two pairs per register.
+ONDREL_TARGET_AVX inline void tapSumsAvx (const Kernel& k, const double* h, int i, __m256d (&acc)[4]) noexcept
+{
+    for (auto& a : acc)
+        a = _mm256_setzero_pd();
+
+    for (int j = 0; j < k.numTaps; ++j)
+    {
+        const auto t = _mm256_set1_pd (k.taps[j]);
+        const auto* a = h + 2 * (i + j);
+        const auto* b = h + 2 * (i + k.span - j);
+
+        for (int u = 0; u < 4; ++u)
+            acc[u] = _mm256_add_pd (acc[u], _mm256_mul_pd (_mm256_add_pd (_mm256_loadu_pd (a + 4 * u), _mm256_loadu_pd (b + 4 * u)), t));
+    }
+}
+
 // One output per register; four at a time for independent sums.
 void upSse2 (const Kernel& k, const double* h, double* out, int n, double scale) noexcept
 {
@@ -70,17 +103,8 @@ void upSse2 (const Kernel& k, const double* h, double* out, int n, double scale)
 
     for (; i + 4 <= n; i += 4)
     {
-        __m128d acc[4] { _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd() };
-
-        for (int j = 0; j < k.numTaps; ++j)
-        {
-            const auto t = _mm_set1_pd (k.taps[j]);
-            const auto* a = h + 2 * (i + j);
-            const auto* b = h + 2 * (i + k.span - j);
-
-            for (int u = 0; u < 4; ++u)
-                acc[u] = _mm_add_pd (acc[u], _mm_mul_pd (_mm_add_pd (_mm_loadu_pd (a + 2 * u), _mm_loadu_pd (b + 2 * u)), t));
-        }
+        __m128d acc[4];
+        tapSumsSse2 (k, h, i, acc);
 
         for (int u = 0; u < 4; ++u)
         {
@@ -100,17 +124,8 @@ void downSse2 (const Kernel& k, const double* even, const double* odd, double* e
 
     for (; i + 4 <= n; i += 4)
     {
-        __m128d acc[4] { _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd() };
-
-        for (int j = 0; j < k.numTaps; ++j)
-        {
-            const auto t = _mm_set1_pd (k.taps[j]);
-            const auto* a = even + 2 * (i + j);
-            const auto* b = even + 2 * (i + k.span - j);
-
-            for (int u = 0; u < 4; ++u)
-                acc[u] = _mm_add_pd (acc[u], _mm_mul_pd (_mm_add_pd (_mm_loadu_pd (a + 2 * u), _mm_loadu_pd (b + 2 * u)), t));
-        }
+        __m128d acc[4];
+        tapSumsSse2 (k, even, i, acc);
 
         for (int u = 0; u < 4; ++u)
         {
@@ -134,17 +149,8 @@ ONDREL_TARGET_AVX void upAvx (const Kernel& k, const double* h, double* out, int
 
     for (; i + 8 <= n; i += 8)
     {
-        __m256d acc[4] { _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd() };
-
-        for (int j = 0; j < k.numTaps; ++j)
-        {
-            const auto t = _mm256_set1_pd (k.taps[j]);
-            const auto* a = h + 2 * (i + j);
-            const auto* b = h + 2 * (i + k.span - j);
-
-            for (int u = 0; u < 4; ++u)
-                acc[u] = _mm256_add_pd (acc[u], _mm256_mul_pd (_mm256_add_pd (_mm256_loadu_pd (a + 4 * u), _mm256_loadu_pd (b + 4 * u)), t));
-        }
+        __m256d acc[4];
+        tapSumsAvx (k, h, i, acc);
 
         for (int u = 0; u < 4; ++u)
         {
@@ -167,17 +173,8 @@ ONDREL_TARGET_AVX void downAvx (const Kernel& k, const double* even, const doubl
 
     for (; i + 8 <= n; i += 8)
     {
-        __m256d acc[4] { _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd() };
-
-        for (int j = 0; j < k.numTaps; ++j)
-        {
-            const auto t = _mm256_set1_pd (k.taps[j]);
-            const auto* a = even + 2 * (i + j);
-            const auto* b = even + 2 * (i + k.span - j);
-
-            for (int u = 0; u < 4; ++u)
-                acc[u] = _mm256_add_pd (acc[u], _mm256_mul_pd (_mm256_add_pd (_mm256_loadu_pd (a + 4 * u), _mm256_loadu_pd (b + 4 * u)), t));
-        }
+        __m256d acc[4];
+        tapSumsAvx (k, even, i, acc);
 
         for (int u = 0; u < 4; ++u)
         {
@@ -317,7 +314,6 @@ juce::dsp::AudioBlock<double> HalfBandOversampler::processSamplesUp (const juce:
     jassert (total <= (size_t) oversampled.getNumSamples());
 
     upChannels = channels;
-    upSamples = total;
 
     if (stages.empty())
     {

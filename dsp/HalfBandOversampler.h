@@ -60,7 +60,7 @@ private:
 
     const size_t numChannels, numPairs;
     std::vector<Stage> stages;
-    std::vector<double> pairsA, pairsB;
+    std::vector<double> pairsA;
     juce::AudioBuffer<double> oversampled;
-    size_t upChannels = 0, upSamples = 0;
+    size_t upChannels = 0;
 };

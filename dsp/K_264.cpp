@@ -102,12 +102,9 @@ constexpr int stretch = 128;
  #define ONDREL_ALWAYS_INLINE inline
 #endif
 
-namespace
-{
-// The passes of shapeSine; taken whole into each caller, so that the compiler vectorises the
-// folds for the caller's instruction set.
-template <typename Fold2, typename Fold3, typename Finish>
-ONDREL_ALWAYS_INLINE void sinePasses (const double* in, float* out, int n, double wet, Fold2 fold2, Fold3 fold3, Finish finish) noexcept
+// Taken whole into each caller, so that the compiler vectorises the folds for the caller's
+// instruction set.
+ONDREL_ALWAYS_INLINE void K_264::sinePasses (const double* in, float* out, int n, double wet) noexcept
 {
     for (int i = 0; i < n; ++i)
         out[i] = (float) (wet * in[i]);
@@ -115,27 +112,25 @@ ONDREL_ALWAYS_INLINE void sinePasses (const double* in, float* out, int n, doubl
     VectorSine::process (out, n);
 
     for (int i = 0; i < n; ++i)
-        out[i] = fold2 (out[i]);
+        out[i] = sineFold2 (out[i]);
 
     VectorSine::process (out, n);
 
     for (int i = 0; i < n; ++i)
-        out[i] = fold3 (out[i]);
+        out[i] = sineFold3 (out[i]);
 
     VectorSine::process (out, n);
 
     for (int i = 0; i < n; ++i)
-        out[i] = finish (out[i]);
+        out[i] = sineFinish (out[i]);
 }
-} // namespace
 
 #if ONDREL_SIMD_X86
 // AVX without FMA: the compiler would otherwise fuse |s^2| + s of the last fold (it knows the
 // square of a float's double rounds as the float square) and change its rounding.
 ONDREL_TARGET_AVX void K_264::shapeSineAvx (const double* in, float* out, int n, double wet) noexcept
 {
-    sinePasses (in, out, n, wet, [] (float s) { return sineFold2 (s); }, [] (float s) { return sineFold3 (s); },
-                [] (float s) { return sineFinish (s); });
+    sinePasses (in, out, n, wet);
 }
 #endif
 
@@ -146,8 +141,7 @@ void K_264::shapeSine (const double* in, float* out, int n, double wet) noexcept
         return shapeSineAvx (in, out, n, wet);
 #endif
 
-    sinePasses (in, out, n, wet, [] (float s) { return sineFold2 (s); }, [] (float s) { return sineFold3 (s); },
-                [] (float s) { return sineFinish (s); });
+    sinePasses (in, out, n, wet);
 }
 
 void K_264::processBlock (double* samples, int numSamples, int channel) noexcept

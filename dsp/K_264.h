@@ -126,6 +126,8 @@ private:
     // on whole vectors.
     static void shapeSine (const double* in, float* out, int n, double wet) noexcept;
     static void shapeSineAvx (const double* in, float* out, int n, double wet) noexcept;
+    // The passes of shapeSine, taken whole into both of its forms.
+    static void sinePasses (const double* in, float* out, int n, double wet) noexcept;
 
     static void processCubic (double* samples, int numSamples, double wet, double dry) noexcept;
     static void processSineUntracked (double* samples, int numSamples, double wet, double dry) noexcept;

@@ -596,12 +596,11 @@ void SubProcessor::prepare (const juce::dsp::ProcessSpec& newSpec)
     }
 
     // Working buffers of the chain itself, never resized by processing.
-    preparedChannels = juce::jmax (0, numChannels);
-    preparedSamples = capacity;
-    wetBuffer.setSize (preparedChannels, preparedSamples);
-    dryBuffer.setSize (preparedChannels, preparedSamples);
-    dryCopy.setSize (preparedChannels, preparedSamples);
-    channelPointers.assign ((size_t) preparedChannels, nullptr);
+    const auto bufferChannels = juce::jmax (0, numChannels);
+    wetBuffer.setSize (bufferChannels, capacity);
+    dryBuffer.setSize (bufferChannels, capacity);
+    dryCopy.setSize (bufferChannels, capacity);
+    channelPointers.assign ((size_t) bufferChannels, nullptr);
 }
 
 void SubProcessor::updateOversampling() noexcept
@@ -659,9 +658,10 @@ void SubProcessor::applyLowPass (double drift, float position) noexcept
 //==============================================================================
 void SubProcessor::process (juce::AudioBuffer<double>& buffer) noexcept
 {
-    const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
+    // The working buffers keep the size prepare gave them.
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), wetBuffer.getNumChannels());
     const auto numSamples = buffer.getNumSamples();
-    const auto capacity = preparedSamples;
+    const auto capacity = wetBuffer.getNumSamples();
 
     if (numChannels <= 0 || numSamples <= 0 || capacity <= 0)
         return;

@@ -238,8 +238,7 @@ private:
     double voicingStepCarry = 0.0;
 
     size_t oversamplerChannels = 2;
-    // What prepare sized for: channels processed and the longest piece.
-    int preparedChannels = 0, preparedSamples = 0;
+    // Sized by prepare alone: channels processed and the longest piece.
     juce::AudioBuffer<double> wetBuffer, dryBuffer, dryCopy;
     std::vector<double*> channelPointers;
 
