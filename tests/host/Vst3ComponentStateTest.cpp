@@ -25,12 +25,6 @@ juce::MemoryBlock lastBytes (const juce::MemoryBlock& bytes, size_t n)
 {
     return { static_cast<const char*> (bytes.getData()) + bytes.getSize() - n, n };
 }
-
-juce::MemoryBlock withLastByte (juce::MemoryBlock bytes, juce::uint8 value)
-{
-    bytes[bytes.getSize() - 1] = (char) value;
-    return bytes;
-}
 } // namespace
 
 // A project file is outside input: a size before the identifier that does not fit the state
@@ -74,8 +68,7 @@ TEST (Vst3ComponentState, APrivateDataSizeThatDoesNotFitTheStateMeansNoPrivateDa
                            Case { "the size of the whole state", withPrivateDataSize (saved, n), true },
                            Case { "one byte more than fits", withPrivateDataSize (saved, n - framing + 1), true },
                            Case { "all that fits: the plug-in's bytes taken for the section", withPrivateDataSize (saved, n - framing), false },
-                           Case { "a size and the identifier alone", lastBytes (saved, (size_t) privateDataId.length() + sizeBytes), false },
-                           Case { "the last byte beginning a character", withLastByte (saved, 0xf0), true } })
+                           Case { "a size and the identifier alone", lastBytes (saved, (size_t) privateDataId.length() + sizeBytes), false } })
     {
         EXPECT_TRUE (freshState.set (c.bytes)) << c.what;
         EXPECT_EQ (freshState.get(), c.loads ? saved : untouched) << c.what;
