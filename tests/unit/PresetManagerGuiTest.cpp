@@ -730,6 +730,34 @@ struct PresetBarOnDisplay : DisplayTest, BarRig
         }
     }
 
+    // The standard presets in the bar on the screen, the list drawn once and Drums selected.
+    PresetManagerGui& showWithDrumsSelected()
+    {
+        writeStandardPresets();
+        auto& b = show();
+        b.comboLaf.listDrawn = 1;
+        b.presetCombo.setSelectedId (3, juce::sendNotificationAsync);
+        pump (100);
+        return b;
+    }
+
+    static juce::Array<juce::TextButton*> buttonsOf (juce::AlertWindow& alert)
+    {
+        juce::Array<juce::TextButton*> buttons;
+        for (auto* child : alert.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                buttons.add (button);
+        return buttons;
+    }
+
+    static juce::StringArray textsOf (const juce::Array<juce::TextButton*>& buttons)
+    {
+        juce::StringArray texts;
+        for (auto* button : buttons)
+            texts.add (button->getButtonText());
+        return texts;
+    }
+
     // Opens the list with a click on the box and picks the entry of that index.
     void pick (int index)
     {
@@ -753,11 +781,7 @@ struct PresetBarOnDisplay : DisplayTest, BarRig
         EXPECT_EQ (alert->getName(), "Error whilst saving") << what;
         EXPECT_EQ (alert->getDescription(), "Error whilst saving. Couldn't write to the specified file!") << what;
         EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon) << what;
-        juce::StringArray buttons;
-        for (auto* child : alert->getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child))
-                buttons.add (button->getButtonText());
-        EXPECT_EQ (buttons, juce::StringArray ("OK")) << what;
+        EXPECT_EQ (textsOf (buttonsOf (*alert)), juce::StringArray ("OK")) << what;
         dismissAlerts();
     }
 
@@ -795,11 +819,7 @@ TEST_F (PresetBarOnDisplay, PickingFromTheListLoadsOnceAndPickingTheSelectedEntr
 
 TEST_F (PresetBarOnDisplay, AFailedSaveShowsTheErrorBoxAndChangesNothing)
 {
-    writeStandardPresets();
-    auto& b = show();
-    b.comboLaf.listDrawn = 1;
-    b.presetCombo.setSelectedId (3, juce::sendNotificationAsync);
-    pump (100);
+    auto& b = showWithDrumsSelected();
 
     // A name and a mark that a save would change.
     processor->setExtraValue ("Tweaked", qd_k735_presetname, extraType);
@@ -847,11 +867,7 @@ TEST_F (PresetBarOnDisplay, AFailedSaveShowsTheErrorBoxAndChangesNothing)
 // buttons, and Cancel keeps the file.
 TEST_F (PresetBarOnDisplay, TheOverwriteQuestionOfTheBarIsTheDialogs)
 {
-    writeStandardPresets();
-    auto& b = show();
-    b.comboLaf.listDrawn = 1;
-    b.presetCombo.setSelectedId (3, juce::sendNotificationAsync);
-    pump (100);
+    auto& b = showWithDrumsSelected();
     set (qd_k735_mix_sldr, 77);
     const presetfixture::Snapshot bass (preset ("Bass"));
 
@@ -864,15 +880,9 @@ TEST_F (PresetBarOnDisplay, TheOverwriteQuestionOfTheBarIsTheDialogs)
         EXPECT_EQ (alert->getDescription(), "File already exists. There's already a file called: " + preset ("Bass").getFullPathName()
                                                 + "\n\nAre you sure you want to overwrite it?");
         EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
-        juce::StringArray buttons;
-        for (auto* child : alert->getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child))
-            {
-                buttons.add (button->getButtonText());
-                if (button->getButtonText() == pressed)
-                    button->triggerClick();
-            }
-        EXPECT_EQ (buttons, juce::StringArray ("Overwrite", "Cancel"));
+        const auto buttons = buttonsOf (*alert);
+        ASSERT_EQ (textsOf (buttons), juce::StringArray ("Overwrite", "Cancel"));
+        buttons[textsOf (buttons).indexOf (pressed)]->triggerClick();
         ASSERT_TRUE (runUntil ([alert] { return alertWindow() != alert; })) << pressed << ": the box stays";
         pump (100);
 
