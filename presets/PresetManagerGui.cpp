@@ -5,6 +5,7 @@
 #include "core/StateBlob.h"
 #include "presets/PresetRewriting.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -17,21 +18,20 @@ bool isExtraEntry (const juce::ValueTree& child, const juce::String& key)
     return child.getType().toString().equalsIgnoreCase (extraType) && child.getProperty ("id").toString().equalsIgnoreCase (key);
 }
 
-// The stored values of some keys as they stand, put back as they were (entries appended since
-// are removed again), unless the whole state was replaced in between.
+// The stored values of some keys as they stand, put back as they were (entries of those keys
+// appended since are removed again), unless the whole state was replaced in between.
 class StoredValues
 {
 public:
-    StoredValues (PluginProcessor& p, std::initializer_list<juce::String> keys) : processor (p)
+    StoredValues (PluginProcessor& p, std::initializer_list<juce::String> k) : processor (p), keys (k)
     {
         const juce::ScopedLock sl (processor.getStateLock());
         state = processor.valueTreeState.state;
         numChildren = state.getNumChildren();
 
         for (const auto& child : state)
-            for (const auto& key : keys)
-                if (isExtraEntry (child, key))
-                    entries.push_back ({ child, child.getProperty ("id"), child.getProperty ("value") });
+            if (isEntryOfKeys (child))
+                entries.push_back ({ child, child.getProperty ("id"), child.getProperty ("value") });
     }
 
     void restore()
@@ -48,8 +48,9 @@ public:
             entry.child.setProperty ("value", entry.value, undo);
         }
 
-        while (state.getNumChildren() > numChildren)
-            state.removeChild (state.getNumChildren() - 1, undo);
+        for (int i = state.getNumChildren(); --i >= numChildren;)
+            if (isEntryOfKeys (state.getChild (i)))
+                state.removeChild (i, undo);
     }
 
 private:
@@ -59,7 +60,13 @@ private:
         juce::var id, value;
     };
 
+    bool isEntryOfKeys (const juce::ValueTree& child) const
+    {
+        return std::any_of (keys.begin(), keys.end(), [&] (const auto& key) { return isExtraEntry (child, key); });
+    }
+
     PluginProcessor& processor;
+    std::vector<juce::String> keys;
     juce::ValueTree state;
     int numChildren = 0;
     std::vector<Entry> entries;
@@ -103,6 +110,18 @@ PresetManagerGui::PresetManagerGui (PluginProcessor& p)
     presetCombo.setTextWhenNothingSelected (nothingSelectedText);
     presetCombo.setJustificationType (juce::Justification::left);
     addAndMakeVisible (presetCombo);
+
+    askToOverwrite = [] (const juce::File& file, std::function<void (bool)> answer)
+    {
+        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                          .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                          .withTitle (juce::translate ("File already exists"))
+                                          .withMessage (juce::translate ("There's already a file called: FLNM").replace ("FLNM", file.getFullPathName())
+                                                        + "\n\n" + juce::translate ("Are you sure you want to overwrite it?"))
+                                          .withButton (juce::translate ("Overwrite"))
+                                          .withButton (juce::translate ("Cancel")),
+                                      [answer] (int button) { answer (button == 1); });
+    };
 
     refreshPresetList();
 
@@ -402,6 +421,22 @@ void PresetManagerGui::saveChosenPresetFile (const juce::File& chosen)
         return;
     }
 
+    // The dialog asked only about the name as typed.
+    if (file != chosen && file.exists())
+    {
+        const juce::Component::SafePointer<PresetManagerGui> bar (this);
+        askToOverwrite (file, [bar, file] (bool overwrite)
+                        {
+                            if (overwrite && bar != nullptr)
+                                bar->saveChosenPresetFile (file);
+                        });
+        return;
+    }
+
+    // The file carries its own name. A copy elsewhere leaves the state with the name of the entry
+    // the bar shows, which a re-opened editor selects by that name.
+    StoredValues shownName (processor, { qd_k735_presetname });
+
     if (! saveStateInto (file, presetBaseName (file)))
     {
         showSaveError();
@@ -412,6 +447,7 @@ void PresetManagerGui::saveChosenPresetFile (const juce::File& chosen)
     {
         // A copy elsewhere: the list is brought up to date, and the bar keeps the sound and the
         // entry it shows.
+        shownName.restore();
         rebuildPresetList (juce::dontSendNotification);
         return;
     }

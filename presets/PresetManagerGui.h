@@ -62,10 +62,15 @@ public:
     // Opens the save-as dialog, whose result goes to saveChosenPresetFile.
     void askUserToSavePreset();
     // Saves the state into the chosen file (the empty File when the dialog was cancelled). A name
-    // without the preset extension gets it. A file inside the preset folder is listed, selected
-    // and loaded; one outside is written and nothing is loaded. A failed write, or a name
+    // without the preset extension gets it, and when that names an existing file, askToOverwrite
+    // decides first. A file inside the preset folder is listed, selected and loaded; one outside
+    // is written, nothing is loaded and the stored name stays. A failed write, or a name
     // beginning with "." inside the preset folder, shows the error box and changes nothing.
     void saveChosenPresetFile (const juce::File& chosen);
+
+    // Asks whether the file may be replaced and gives the answer later, on the message thread.
+    // The bar's own box unless a test puts another in place.
+    std::function<void (const juce::File&, std::function<void (bool)>)> askToOverwrite;
 
     juce::ComboBox presetCombo;
     // 1 after a load by the selection handling and after a save; the editor reads and clears it.

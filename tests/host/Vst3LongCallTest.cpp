@@ -82,7 +82,8 @@ TEST (Vst3LongCall, ProcessedAsCallsOfTheAnnouncedSize)
     TempHome home;
     const auto input = HostedPlugin::noise (2, 3 * announced, 11);
 
-    const int offsets[] = { 0, 100, announced + 100, 3 * announced - 1, 5 * announced };
+    // Changes on the boundaries of the pieces belong to the piece they start.
+    const int offsets[] = { 0, 100, announced, announced + 100, 2 * announced, 3 * announced - 1, 5 * announced };
     std::vector<juce::AudioBuffer<float>> outputs;
     for (const auto offset : offsets)
     {
@@ -97,6 +98,6 @@ TEST (Vst3LongCall, ProcessedAsCallsOfTheAnnouncedSize)
 
     // A change in another piece gives another output, so the comparisons above can tell where a
     // change took effect.
-    EXPECT_FALSE (identical (outputs[1], outputs[2]));
-    EXPECT_FALSE (identical (outputs[2], outputs[3]));
+    EXPECT_FALSE (identical (outputs[1], outputs[3]));
+    EXPECT_FALSE (identical (outputs[3], outputs[5]));
 }

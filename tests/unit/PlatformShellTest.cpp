@@ -1,4 +1,5 @@
 #include "core/PlatformShell.h"
+#include "tests/support/FakeProgram.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -31,48 +32,10 @@ TEST (PlatformShell, FailureGivesTheEmptyFile)
 }
 
 #if ! JUCE_WINDOWS
-namespace
-{
-// An xdg-open of our own, first on PATH while it lives, that writes down the arguments it got.
-class FakeXdgOpen
-{
-public:
-    explicit FakeXdgOpen (const juce::File& folder) : record (folder.getChildFile ("record"))
-    {
-        const auto bin = folder.getChildFile ("bin");
-        bin.createDirectory();
-        const auto script = bin.getChildFile ("xdg-open");
-        script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record.getFullPathName() + ".tmp'\nmv '"
-                                + record.getFullPathName() + ".tmp' '" + record.getFullPathName() + "'\n", false, false, "\n");
-        script.setExecutePermission (true);
-
-        savedPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-        ::setenv ("PATH", (bin.getFullPathName() + ":" + savedPath).toRawUTF8(), 1);
-    }
-
-    ~FakeXdgOpen() { ::setenv ("PATH", savedPath.toRawUTF8(), 1); }
-
-    // The arguments of the last run, once it has finished; the opener runs detached.
-    juce::StringArray arguments()
-    {
-        for (int i = 0; i < 250 && ! record.existsAsFile(); ++i)
-            juce::Thread::sleep (20);
-        juce::StringArray lines;
-        lines.addLines (record.loadFileAsString().trimCharactersAtEnd ("\n"));
-        record.deleteFile();
-        return lines;
-    }
-
-private:
-    juce::File record;
-    juce::String savedPath;
-};
-} // namespace
-
 TEST (PlatformShell, OpensThroughXdgOpenWithTheTargetAsOneArgument)
 {
     TempHome home;
-    FakeXdgOpen xdgOpen (home.folder());
+    FakeProgram xdgOpen (home.folder(), "xdg-open");
     const auto marker = home.folder().getChildFile ("ran");
 
     // Shell syntax in a folder or file name stays text.
@@ -80,11 +43,11 @@ TEST (PlatformShell, OpensThroughXdgOpenWithTheTargetAsOneArgument)
     const auto guide = folder.getChildFile ("`touch " + marker.getFullPathName() + "`; 'a' \"b\" & c.pdf");
     ASSERT_TRUE (guide.create());
     PlatformShell::openFile (guide);
-    EXPECT_EQ (xdgOpen.arguments(), juce::StringArray (juce::String ("1"), guide.getFullPathName()));
+    EXPECT_EQ (xdgOpen.nextRun().arguments, juce::StringArray (juce::String ("1"), guide.getFullPathName()));
 
     const juce::URL address ("https://www.example.com/guide;$(touch " + marker.getFullPathName() + ")");
     PlatformShell::openWebAddress (address);
-    EXPECT_EQ (xdgOpen.arguments(), juce::StringArray (juce::String ("1"), address.toString (true)));
+    EXPECT_EQ (xdgOpen.nextRun().arguments, juce::StringArray (juce::String ("1"), address.toString (true)));
 
     EXPECT_FALSE (marker.exists()) << "no part of a target was run as a command";
 }

@@ -5,6 +5,8 @@
 #include "BinaryData.h"
 #include "SnapshotSupport.h"
 #include "tests/support/DisplayTest.h"
+#include "tests/support/FakeProgram.h"
+#include "tests/support/MessageLoop.h"
 
 #include <cstdlib>
 #include <functional>
@@ -404,12 +406,143 @@ TEST_F (PresetBar, SaveAsOutsideThePresetFolderWritesTheFileAndLoadsNothing)
         EXPECT_EQ (b.presetCombo.getSelectedId(), 3) << c.chosen;
         EXPECT_TRUE (unchanged (inFolder)) << c.chosen;
         EXPECT_EQ (folderSize(), 4) << c.chosen;
+        EXPECT_EQ (b.getStoredPresetName(), "Drums") << c.chosen << ": the state keeps the shown entry's name";
+
+        // The host closes and re-opens the editor: it shows what it showed, and a save writes
+        // the entry it shows, not the folder's preset of the copy's name.
+        bar.reset();
+        auto& reopened = openBar();
+        EXPECT_EQ (reopened.presetCombo.getText(), "Drums") << c.chosen;
+        EXPECT_EQ (reopened.presetCombo.getSelectedId(), 3) << c.chosen;
+        EXPECT_EQ (mix(), 77.0f) << c.chosen;
+        click (reopened.saveButton);
+        EXPECT_TRUE (presetfixture::xmlOf (preset ("Drums")).contains ("value=\"77.0\"")) << c.chosen;
+        for (const auto& s : inFolder)
+            EXPECT_TRUE (s.file == preset ("Drums") || s.unchanged()) << c.chosen << ": " << s.file.getFileName();
 
         bar.reset();
         folder.deleteRecursively();
         file.deleteFile();
     }
 }
+
+// The dialog asks about the name as typed. When the extension added to it names an existing
+// file, the bar asks the same itself before writing, and "no" changes nothing.
+TEST_F (PresetBar, AsksBeforeTheAddedExtensionReplacesAFile)
+{
+    const auto elsewhere = home.folder().getChildFile ("Elsewhere");
+    const auto inFolder = [this] (const juce::String& name) { return folder.getChildFile (name); };
+
+    struct Case
+    {
+        const char* what;
+        juce::File chosen, written;
+        bool asks;
+    };
+
+    for (const auto& c : { Case { "a preset's name typed", inFolder ("Bass"), preset ("Bass"), true },
+                           Case { "a file's name elsewhere", elsewhere.getChildFile ("Bass"), elsewhere.getChildFile ("Bass" + presetExtension), true },
+                           Case { "the whole name typed: the dialog asked", inFolder ("Bass" + presetExtension), preset ("Bass"), false },
+                           Case { "a new name", inFolder ("Cello"), preset ("Cello"), false } })
+    {
+        auto& b = openStandard();
+        presetfixture::writeFile (elsewhere, "Bass" + presetExtension, presetfixture::blobOf ("<K735/>"));
+        b.comboLaf.listDrawn = 1;
+        select (3);
+        set (qd_k735_mix_sldr, 77);
+        const presetfixture::Snapshot target (c.written);
+        const auto inPresetFolder = folderSnapshot();
+        juce::MemoryBlock before;
+        processor->getStateInformation (before);
+
+        juce::StringArray asked;
+        std::function<void (bool)> answer;
+        b.askToOverwrite = [&] (const juce::File& file, std::function<void (bool)> a)
+        {
+            asked.add (file.getFullPathName());
+            answer = std::move (a);
+        };
+
+        const auto nothingChanged = [&]
+        {
+            juce::MemoryBlock now;
+            processor->getStateInformation (now);
+            return target.unchanged() && unchanged (inPresetFolder) && presetfixture::sameBytes (now, before);
+        };
+
+        b.saveChosenPresetFile (c.chosen);
+        pump();
+        EXPECT_EQ (asked, c.asks ? juce::StringArray (c.written.getFullPathName()) : juce::StringArray()) << c.what;
+
+        if (c.asks)
+        {
+            EXPECT_TRUE (nothingChanged()) << c.what << ": nothing is written before the answer";
+            answer (false);
+            pump();
+            EXPECT_TRUE (nothingChanged()) << c.what << ": no";
+            EXPECT_EQ (b.presetCombo.getText(), "Drums") << c.what;
+
+            b.saveChosenPresetFile (c.chosen);
+            pump();
+            ASSERT_EQ (asked.size(), 2) << c.what;
+            answer (true);
+            pump();
+        }
+
+        EXPECT_TRUE (presetfixture::xmlOf (c.written).contains ("value=\"77.0\"")) << c.what;
+        EXPECT_FALSE (c.chosen.exists() && c.chosen != c.written) << c.what;
+
+        bar.reset();
+        folder.deleteRecursively();
+        elsewhere.deleteRecursively();
+    }
+}
+
+// An answer that comes after the editor has closed writes nothing.
+TEST_F (PresetBar, AnAnswerAfterTheBarIsGoneWritesNothing)
+{
+    auto& b = openStandard();
+    std::function<void (bool)> answer;
+    b.askToOverwrite = [&] (const juce::File&, std::function<void (bool)> a) { answer = std::move (a); };
+    const presetfixture::Snapshot bass (preset ("Bass"));
+
+    b.saveChosenPresetFile (folder.getChildFile ("Bass"));
+    ASSERT_TRUE (answer != nullptr);
+    bar.reset();
+    answer (true);
+    pump();
+    EXPECT_TRUE (bass.unchanged());
+}
+
+#if JUCE_LINUX
+// The save-as dialog as the platform's dialog program is given it, here a program of our own that
+// answers with a preset's name typed without the extension.
+TEST_F (PresetBar, TheSaveAsDialogOpensInThePresetFolderForPresetFilesAndAsksBeforeReplacing)
+{
+    auto& b = openStandard();
+    const auto workingFolder = juce::File::getCurrentWorkingDirectory();
+    FakeProgram zenity (home.folder(), "zenity", "Bass");
+    juce::StringArray asked;
+    b.askToOverwrite = [&] (const juce::File& file, std::function<void (bool)> answer)
+    {
+        asked.add (file.getFullPathName());
+        answer (false);
+    };
+    const presetfixture::Snapshot bass (preset ("Bass"));
+
+    b.askUserToSavePreset();
+    const auto run = zenity.nextRun();
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! asked.isEmpty(); })) << "the dialog's answer did not arrive";
+    workingFolder.setAsCurrentWorkingDirectory();
+
+    EXPECT_EQ (run.folder, folder) << "the dialog opens in the preset folder";
+    const juce::StringArray arguments { "6", "--file-selection", "--confirm-overwrite", "--title=Save Current Preset", "--save",
+                                        "--file-filter=*" + presetExtension, "--filename=Presets" };
+    EXPECT_EQ (run.arguments, arguments);
+    EXPECT_EQ (asked, juce::StringArray (preset ("Bass").getFullPathName()));
+    EXPECT_TRUE (bass.unchanged());
+}
+#endif
 
 TEST_F (PresetBar, TheModifiedMark)
 {
@@ -597,6 +730,34 @@ struct PresetBarOnDisplay : DisplayTest, BarRig
         }
     }
 
+    // The standard presets in the bar on the screen, the list drawn once and Drums selected.
+    PresetManagerGui& showWithDrumsSelected()
+    {
+        writeStandardPresets();
+        auto& b = show();
+        b.comboLaf.listDrawn = 1;
+        b.presetCombo.setSelectedId (3, juce::sendNotificationAsync);
+        pump (100);
+        return b;
+    }
+
+    static juce::Array<juce::TextButton*> buttonsOf (juce::AlertWindow& alert)
+    {
+        juce::Array<juce::TextButton*> buttons;
+        for (auto* child : alert.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                buttons.add (button);
+        return buttons;
+    }
+
+    static juce::StringArray textsOf (const juce::Array<juce::TextButton*>& buttons)
+    {
+        juce::StringArray texts;
+        for (auto* button : buttons)
+            texts.add (button->getButtonText());
+        return texts;
+    }
+
     // Opens the list with a click on the box and picks the entry of that index.
     void pick (int index)
     {
@@ -620,11 +781,7 @@ struct PresetBarOnDisplay : DisplayTest, BarRig
         EXPECT_EQ (alert->getName(), "Error whilst saving") << what;
         EXPECT_EQ (alert->getDescription(), "Error whilst saving. Couldn't write to the specified file!") << what;
         EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon) << what;
-        juce::StringArray buttons;
-        for (auto* child : alert->getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child))
-                buttons.add (button->getButtonText());
-        EXPECT_EQ (buttons, juce::StringArray ("OK")) << what;
+        EXPECT_EQ (textsOf (buttonsOf (*alert)), juce::StringArray ("OK")) << what;
         dismissAlerts();
     }
 
@@ -662,11 +819,7 @@ TEST_F (PresetBarOnDisplay, PickingFromTheListLoadsOnceAndPickingTheSelectedEntr
 
 TEST_F (PresetBarOnDisplay, AFailedSaveShowsTheErrorBoxAndChangesNothing)
 {
-    writeStandardPresets();
-    auto& b = show();
-    b.comboLaf.listDrawn = 1;
-    b.presetCombo.setSelectedId (3, juce::sendNotificationAsync);
-    pump (100);
+    auto& b = showWithDrumsSelected();
 
     // A name and a mark that a save would change.
     processor->setExtraValue ("Tweaked", qd_k735_presetname, extraType);
@@ -707,6 +860,36 @@ TEST_F (PresetBarOnDisplay, AFailedSaveShowsTheErrorBoxAndChangesNothing)
             EXPECT_TRUE (s.unchanged()) << c.what << ": " << s.file.getFileName();
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 4) << c.what;
         EXPECT_TRUE (c.notWritten == juce::File() || ! c.notWritten.exists()) << c.what;
+    }
+}
+
+// The bar's own question before the added extension replaces a file: the dialog's words and
+// buttons, and Cancel keeps the file.
+TEST_F (PresetBarOnDisplay, TheOverwriteQuestionOfTheBarIsTheDialogs)
+{
+    auto& b = showWithDrumsSelected();
+    set (qd_k735_mix_sldr, 77);
+    const presetfixture::Snapshot bass (preset ("Bass"));
+
+    for (const juce::String pressed : { "Cancel", "Overwrite" })
+    {
+        b.saveChosenPresetFile (folder.getChildFile ("Bass"));
+        ASSERT_TRUE (runUntil ([] { return alertWindow() != nullptr; })) << pressed << ": no box";
+        auto* alert = alertWindow();
+        EXPECT_EQ (alert->getName(), "File already exists");
+        EXPECT_EQ (alert->getDescription(), "File already exists. There's already a file called: " + preset ("Bass").getFullPathName()
+                                                + "\n\nAre you sure you want to overwrite it?");
+        EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+        const auto buttons = buttonsOf (*alert);
+        ASSERT_EQ (textsOf (buttons), juce::StringArray ("Overwrite", "Cancel"));
+        buttons[textsOf (buttons).indexOf (pressed)]->triggerClick();
+        ASSERT_TRUE (runUntil ([alert] { return alertWindow() != alert; })) << pressed << ": the box stays";
+        pump (100);
+
+        if (pressed == "Cancel")
+            EXPECT_TRUE (bass.unchanged());
+        else
+            EXPECT_TRUE (presetfixture::xmlOf (preset ("Bass")).contains ("value=\"77.0\""));
     }
 }
 
