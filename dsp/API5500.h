@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DesignFrequency.h"
 #include "dsp/RandomFraction.h"
 #include "dsp/SimdSupport.h"
 
@@ -429,7 +430,7 @@ private:
     static Coefficients computeCoefficients (double cutoffHz, double resonance, double rate) noexcept
     {
         Coefficients c;
-        c.g = std::tan (juce::MathConstants<double>::pi * cutoffHz / rate);
+        c.g = std::tan (juce::MathConstants<double>::pi * limitDesignFrequency (cutoffHz, rate) / rate);
         c.R2 = 1.0 / resonance;
         c.h = 1.0 / (c.R2 * c.g + 1.0 + c.g * c.g);
         c.q = resonance;
