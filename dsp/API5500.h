@@ -8,6 +8,7 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -100,6 +101,13 @@ public:
     }
 
     void enableGainRamp() noexcept { rampEnabled.store (true); }
+
+    // Clears the integrators; settings and gains stay. Audio thread only.
+    void reset() noexcept
+    {
+        std::fill (s1.begin(), s1.end(), SampleType());
+        std::fill (s2.begin(), s2.end(), SampleType());
+    }
 
     void process (juce::AudioBuffer<SampleType>& buffer) noexcept
     {

@@ -3,6 +3,7 @@
 #include "core/Identifiers.h"
 #include "dsp/DecibelGain.h"
 #include "dsp/RandomFraction.h"
+#include "dsp/SampleGuard.h"
 #include "dsp/StepTables.h"
 
 #include <cmath>
@@ -684,7 +685,57 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer) noexcept
         juce::AudioBuffer<double> piece (buffer.getArrayOfWritePointers(), numChannels, start,
                                          juce::jmin (capacity, numSamples - start));
         processPiece (piece);
+        guardOutput (piece);
     }
+}
+
+void SubProcessor::guardOutput (juce::AudioBuffer<double>& b) noexcept
+{
+    bool usable = true;
+
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        usable = SampleGuard::allUsable (b.getReadPointer (ch), b.getNumSamples()) && usable;
+
+    if (usable)
+        return;
+
+    // A state gone bad would keep the chain so: what it gave goes out as 0, and it starts afresh.
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        SampleGuard::zeroUnusable (b.getWritePointer (ch), b.getNumSamples());
+
+    resetStates();
+}
+
+void SubProcessor::resetStates() noexcept
+{
+    for (auto* section : { &tremorSection, &topLowPass, &subsonicHighPass })
+        section->reset();
+
+    for (int b = 0; b < numBands; ++b)
+        band (b).reset();
+
+    driveStage.voicedSaturator.reset();
+    driveStage.cascadeSaturator.reset();
+    colourStage.voicedSaturator.reset();
+    colourStage.cascadeSaturator.reset();
+    colourStage.differenceSaturator.reset();
+
+    for (auto* filter : { highPassFilter.get(), lowPassFilter.get(), measureLowPassA.get(), measureLowPassB.get() })
+        filter->reset();
+
+    for (auto* filter : { &txtr, &txhp, &lowShelf, &highShelf })
+        filter->reset();
+
+    resetHammerUnits();
+    preGain->skip();
+    postGain->skip();
+
+    for (auto& oversampler : oversamplers)
+        oversampler->reset();
+
+    latencyDelay->reset();
+    bypassDelay->reset();
+    dryWet->reset();
 }
 
 void SubProcessor::processPiece (juce::AudioBuffer<double>& b) noexcept

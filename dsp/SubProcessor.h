@@ -216,6 +216,8 @@ private:
     EqBand& band (int index) noexcept;
 
     void processPiece (juce::AudioBuffer<double>& buffer) noexcept;
+    void guardOutput (juce::AudioBuffer<double>& buffer) noexcept;
+    void resetStates() noexcept;
     void advanceVoicingLevel (int numSamples) noexcept;
     void processChain (juce::AudioBuffer<double>& b, const Mirrors& m, const BlockFlags& flags) noexcept;
     void updateDrift (const Mirrors& m) noexcept;
