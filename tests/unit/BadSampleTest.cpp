@@ -132,7 +132,9 @@ TEST (BadSample, ChainWhoseStateTurnedBadStartsAfresh)
                     {
                         ASSERT_TRUE (std::isfinite (a.getSample (ch, i))) << "block " << block << ", sample " << i;
                         if (! c.drifts && block >= blocks - 10)
+                        {
                             ASSERT_NEAR (a.getSample (ch, i), b.getSample (ch, i), 1.0e-4) << "block " << block << ", sample " << i;
+                        }
                     }
             }
         }
