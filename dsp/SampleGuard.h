@@ -2,7 +2,7 @@
 
 // Checks of sample runs for values the signal chain must never take in or hand on: a sample that
 // is no finite number, or one too large for the host's single-precision buffers. Each check is
-// one pass without branches, cheap beside a block's processing.
+// one pass of vector compares, cheap beside a block's processing.
 class SampleGuard
 {
 public:
