@@ -236,9 +236,9 @@ private:
     std::atomic<bool> suspended { true };
     std::atomic<juce::Thread::ThreadID> processingThread { nullptr };
 
-    // How the hammer section ran in the last block: not since prepare, not at all, without its gains around the
-    // units (the drive flag cleared) or with them; and whether it ran oversampled (the "IIR"
-    // chain: through its measurement low-passes).
+    // How the hammer section ran in the last block: not since prepare, not at all, without the
+    // gains around its units (the drive flag cleared) or with them; and whether it ran
+    // oversampled (the "IIR" chain: through its measurement low-passes).
     enum class HammerStaging
     {
         prepared,
