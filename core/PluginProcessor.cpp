@@ -4,6 +4,7 @@
 #include "core/ParameterLayout.h"
 #include "core/StateBlob.h"
 #include "dsp/SampleConversion.h"
+#include "dsp/SampleGuard.h"
 #include "gui/PluginEditor.h"
 #include "plugin/PluginIdentity.h"
 #include "presets/PresetFiles.h"
@@ -117,7 +118,7 @@ void PluginProcessor::pushMonoMix (AudioBlockFifo& fifo, const juce::AudioBuffer
         const auto* right = buffer.getReadPointer (1, start);
         auto* out = mono.getWritePointer (0);
         for (int i = 0; i < length; ++i)
-            out[i] = (left[i] + right[i]) * 0.5f;
+            out[i] = left[i] * 0.5f + right[i] * 0.5f; // halves first: no overflow
         fifo.push (mono);
     }
 }
@@ -154,6 +155,12 @@ void PluginProcessor::inDoublePieces (juce::AudioBuffer<float>& buffer, Work&& w
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+
+    // A sample that is no finite number (from a faulty source upstream) enters as 0.
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        if (! SampleGuard::allFinite (buffer.getReadPointer (ch), buffer.getNumSamples()))
+            SampleGuard::zeroNonFinite (buffer.getWritePointer (ch), buffer.getNumSamples());
+
     pushMonoMix (inputFifo, buffer);
 
     if (buffer.getNumSamples() < 1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DesignFrequency.h"
 #include "dsp/RandomFraction.h"
 #include "dsp/SimdSupport.h"
 
@@ -7,6 +8,7 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -99,6 +101,13 @@ public:
     }
 
     void enableGainRamp() noexcept { rampEnabled.store (true); }
+
+    // Clears the integrators; settings and gains stay. Audio thread only.
+    void reset() noexcept
+    {
+        std::fill (s1.begin(), s1.end(), SampleType());
+        std::fill (s2.begin(), s2.end(), SampleType());
+    }
 
     void process (juce::AudioBuffer<SampleType>& buffer) noexcept
     {
@@ -429,7 +438,7 @@ private:
     static Coefficients computeCoefficients (double cutoffHz, double resonance, double rate) noexcept
     {
         Coefficients c;
-        c.g = std::tan (juce::MathConstants<double>::pi * cutoffHz / rate);
+        c.g = std::tan (juce::MathConstants<double>::pi * limitDesignFrequency (cutoffHz, rate) / rate);
         c.R2 = 1.0 / resonance;
         c.h = 1.0 / (c.R2 * c.g + 1.0 + c.g * c.g);
         c.q = resonance;

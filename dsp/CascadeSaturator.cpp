@@ -22,6 +22,12 @@ void CascadeSaturator::prepare (const juce::dsp::ProcessSpec& spec) noexcept
     applyPendingSettings();
 }
 
+void CascadeSaturator::reset() noexcept
+{
+    firstUnit->reset();
+    secondUnit->reset();
+}
+
 void CascadeSaturator::setCutoff (float hertz) noexcept
 {
     firstUnit->setCutoff (hertz);

@@ -28,6 +28,9 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
     void setCutoff (float hertz) noexcept;
 
+    // Both units' states back to rest.
+    void reset() noexcept;
+
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
     void applyPendingSettings() noexcept;

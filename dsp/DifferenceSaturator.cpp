@@ -31,6 +31,12 @@ void DifferenceSaturator::setDrive (float a, float b, float c) noexcept
     published.publish (settings);
 }
 
+void DifferenceSaturator::reset() noexcept
+{
+    for (auto* unit : { cubicLow.get(), cubicHigh.get(), sineLow.get(), sineHigh.get() })
+        unit->reset();
+}
+
 void DifferenceSaturator::prepare (const juce::dsp::ProcessSpec& spec) noexcept
 {
     for (auto* unit : { cubicLow.get(), cubicHigh.get(), sineLow.get(), sineHigh.get() })

@@ -33,6 +33,9 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
     void setCutoff (float hertz) noexcept;
 
+    // Every unit's state back to rest.
+    void reset() noexcept;
+
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
     void applyPendingSettings() noexcept;

@@ -17,6 +17,12 @@ void DryWetStage::prepare (const juce::dsp::ProcessSpec& spec)
     mixer.prepare (spec);
 }
 
+void DryWetStage::reset() noexcept
+{
+    mixer.reset();
+    wetBuffer.clear();
+}
+
 void DryWetStage::setMix (float dryProportion) noexcept
 {
     wetProportion.store (juce::jlimit (0.0, 1.0, 1.0 - (double) dryProportion));

@@ -25,6 +25,9 @@ public:
     // over the channels and length the two have in common.
     void process (juce::AudioBuffer<double>& dry) noexcept;
 
+    // Clears the mixer's memory; its proportions jump to their targets.
+    void reset() noexcept;
+
     juce::AudioBuffer<double> wetBuffer { 2, 4096 };
 
 private:

@@ -77,6 +77,13 @@ void EqBand::update()
     punchSection.setQ (mainQ0, right (mainQ1));
 }
 
+void EqBand::reset() noexcept
+{
+    mainSection.reset();
+    cutSection.reset();
+    punchSection.reset();
+}
+
 int EqBand::beginBlock (FilterSection** sections) noexcept
 {
     const auto now = juce::Time::getMillisecondCounter();

@@ -32,6 +32,9 @@ public:
     // Derives every section's frequency, Q and gain from the fields.
     void update();
 
+    // Clears the sections' filter memories. Processing thread only.
+    void reset() noexcept;
+
     // Throttled update, then the sections in place.
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 

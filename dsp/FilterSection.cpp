@@ -80,6 +80,15 @@ void FilterSection::prepare (const juce::dsp::ProcessSpec& spec)
         st = {};
 }
 
+void FilterSection::reset() noexcept
+{
+    for (auto& st : iirState)
+        st = {};
+
+    for (auto& b : biquads)
+        b.reset();
+}
+
 void FilterSection::post (std::atomic<std::uint64_t>& slot, float left, float right) noexcept
 {
     slot.store (((std::uint64_t) bitsOf (left) << 32) | bitsOf (right), std::memory_order_release);

@@ -40,6 +40,9 @@ public:
     // Recomputes the coefficients from the ramps' present values.
     void update();
 
+    // Clears the filter memories; settings and ramps stay. Processing thread only.
+    void reset() noexcept;
+
     // Channel 0 through the left filter, channel 1 through the right one, in place; further
     // channels pass unchanged.
     void process (juce::AudioBuffer<double>& buffer) noexcept;

@@ -8,8 +8,9 @@ void GainRamp::setTarget (double gain) noexcept
 void GainRamp::apply (juce::AudioBuffer<double>& buffer) noexcept
 {
     const auto t = target.load();
-    const auto p = previous.load();
+    const auto p = skipped ? t : previous.load();
     const auto numSamples = buffer.getNumSamples();
+    skipped = false;
 
     if (numSamples > 0)
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)

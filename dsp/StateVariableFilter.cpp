@@ -1,5 +1,6 @@
 #include "dsp/StateVariableFilter.h"
 
+#include "dsp/DesignFrequency.h"
 #include "dsp/SimdSupport.h"
 
 StateVariableFilter::StateVariableFilter()
@@ -9,7 +10,7 @@ StateVariableFilter::StateVariableFilter()
 
 void StateVariableFilter::setCutoffFrequency (double hertz) noexcept
 {
-    jassert (juce::isPositiveAndBelow (hertz, sampleRate * 0.5));
+    jassert (hertz > 0.0);
     cutoff = hertz;
     update();
 }
@@ -39,7 +40,7 @@ void StateVariableFilter::reset() noexcept
 
 void StateVariableFilter::update() noexcept
 {
-    g = std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
+    g = std::tan (juce::MathConstants<double>::pi * limitDesignFrequency (cutoff, sampleRate) / sampleRate);
     R2 = 1.0 / resonance;
     h = 1.0 / (1.0 + R2 * g + g * g);
 }

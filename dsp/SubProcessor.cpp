@@ -3,6 +3,7 @@
 #include "core/Identifiers.h"
 #include "dsp/DecibelGain.h"
 #include "dsp/RandomFraction.h"
+#include "dsp/SampleGuard.h"
 #include "dsp/StepTables.h"
 
 #include <cmath>
@@ -585,6 +586,8 @@ void SubProcessor::prepare (const juce::dsp::ProcessSpec& newSpec)
         oversampler->reset();
 
     updateOversampling();
+    lastStaging = HammerStaging::prepared;
+    oversampledLastBlock = false;
 
     dryWet->prepare (spec);
 
@@ -682,7 +685,57 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer) noexcept
         juce::AudioBuffer<double> piece (buffer.getArrayOfWritePointers(), numChannels, start,
                                          juce::jmin (capacity, numSamples - start));
         processPiece (piece);
+        guardOutput (piece);
     }
+}
+
+void SubProcessor::guardOutput (juce::AudioBuffer<double>& b) noexcept
+{
+    bool usable = true;
+
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        usable = SampleGuard::allUsable (b.getReadPointer (ch), b.getNumSamples()) && usable;
+
+    if (usable)
+        return;
+
+    // A state gone bad would keep the chain so: what it gave goes out as 0, and it starts afresh.
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        SampleGuard::zeroUnusable (b.getWritePointer (ch), b.getNumSamples());
+
+    resetStates();
+}
+
+void SubProcessor::resetStates() noexcept
+{
+    for (auto* section : { &tremorSection, &topLowPass, &subsonicHighPass })
+        section->reset();
+
+    for (int b = 0; b < numBands; ++b)
+        band (b).reset();
+
+    driveStage.voicedSaturator.reset();
+    driveStage.cascadeSaturator.reset();
+    colourStage.voicedSaturator.reset();
+    colourStage.cascadeSaturator.reset();
+    colourStage.differenceSaturator.reset();
+
+    for (auto* filter : { highPassFilter.get(), lowPassFilter.get(), measureLowPassA.get(), measureLowPassB.get() })
+        filter->reset();
+
+    for (auto* filter : { &txtr, &txhp, &lowShelf, &highShelf })
+        filter->reset();
+
+    resetHammerUnits();
+    preGain->skip();
+    postGain->skip();
+
+    for (auto& oversampler : oversamplers)
+        oversampler->reset();
+
+    latencyDelay->reset();
+    bypassDelay->reset();
+    dryWet->reset();
 }
 
 void SubProcessor::processPiece (juce::AudioBuffer<double>& b) noexcept
@@ -725,6 +778,8 @@ void SubProcessor::processPiece (juce::AudioBuffer<double>& b) noexcept
 
     if (m[bypassSwitch] != 0.0f)
     {
+        skipHammerSection();
+
         for (int ch = 0; ch < numChannels; ++ch)
             b.copyFrom (ch, 0, dry, ch, 0, n);
 
@@ -818,42 +873,9 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& b, const Mirrors& m,
     w.applyGain ((double) decibelsToGain (g));
 
     if (m[hammerSwitch] != 0.0f)
-    {
-        API5500<double>::processCascade (txtr, txhp, w);
-
-        if (flags.drive)
-            preGain->apply (w);
-
-        if (m[oversamplingSwitch] != 0.0f && rate <= 96000.0)
-        {
-            if (! measured)
-            {
-                latencyDelay->process (d);
-                processOversampled (w);
-            }
-            else
-            {
-                const auto cutoff = rate / 2.1;
-
-                for (auto* filter : { measureLowPassA.get(), measureLowPassB.get() })
-                    if (filter->getCutoffFrequency() != cutoff)
-                        filter->setCutoffFrequency (cutoff);
-
-                processHammerUnits (w);
-
-                juce::dsp::AudioBlock<double> block (w);
-                measureLowPassA->process (juce::dsp::ProcessContextReplacing<double> (block));
-                measureLowPassB->process (juce::dsp::ProcessContextReplacing<double> (block));
-            }
-        }
-        else
-        {
-            processHammerUnits (w);
-        }
-
-        if (flags.drive)
-            postGain->apply (w);
-    }
+        processHammerSection (w, d, m, flags);
+    else
+        skipHammerSection();
 
     if (! highPassBeforeHammer)
         processHighPassGroup (w, m, flags);
@@ -875,6 +897,95 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& b, const Mirrors& m,
 
     if (m[polaritySwitch] != 0.0f)
         b.applyGain (-1.0);
+}
+
+void SubProcessor::processHammerSection (juce::AudioBuffer<double>& w, juce::AudioBuffer<double>& d, const Mirrors& m,
+                                         const BlockFlags& flags) noexcept
+{
+    const auto rate = spec.sampleRate;
+    const bool measured = isMeasuredChain;
+    const bool oversampled = m[oversamplingSwitch] != 0.0f && rate <= 96000.0;
+
+    // A part that sat out the last block holds what older settings left in it: the units, when
+    // the gains around them were not the same as in the last block (prepare leaves them at rest),
+    // and the oversampled path.
+    const auto staging = flags.drive ? HammerStaging::gained : HammerStaging::plain;
+
+    if (staging != lastStaging && lastStaging != HammerStaging::prepared)
+        resetHammerUnits();
+
+    if (oversampled && ! oversampledLastBlock)
+        restartOversampledPath();
+
+    lastStaging = staging;
+    oversampledLastBlock = oversampled;
+
+    API5500<double>::processCascade (txtr, txhp, w);
+
+    if (flags.drive)
+        preGain->apply (w);
+    else
+        preGain->skip();
+
+    if (oversampled)
+    {
+        if (! measured)
+        {
+            latencyDelay->process (d);
+            processOversampled (w);
+        }
+        else
+        {
+            const auto cutoff = rate / 2.1;
+
+            for (auto* filter : { measureLowPassA.get(), measureLowPassB.get() })
+                if (filter->getCutoffFrequency() != cutoff)
+                    filter->setCutoffFrequency (cutoff);
+
+            processHammerUnits (w);
+
+            juce::dsp::AudioBlock<double> block (w);
+            measureLowPassA->process (juce::dsp::ProcessContextReplacing<double> (block));
+            measureLowPassB->process (juce::dsp::ProcessContextReplacing<double> (block));
+        }
+    }
+    else
+    {
+        processHammerUnits (w);
+    }
+
+    if (flags.drive)
+        postGain->apply (w);
+    else
+        postGain->skip();
+}
+
+void SubProcessor::skipHammerSection() noexcept
+{
+    preGain->skip();
+    postGain->skip();
+    lastStaging = HammerStaging::off;
+    oversampledLastBlock = false;
+}
+
+void SubProcessor::resetHammerUnits() noexcept
+{
+    hammerUnit->reset();
+    shaperPair.reset();
+    differenceSaturator.reset();
+}
+
+void SubProcessor::restartOversampledPath() noexcept
+{
+    if (isMeasuredChain)
+    {
+        measureLowPassA->reset();
+        measureLowPassB->reset();
+        return;
+    }
+
+    oversamplers[(size_t) osIndex]->reset();
+    latencyDelay->reset();
 }
 
 void SubProcessor::processHighPassGroup (juce::AudioBuffer<double>& w, const Mirrors& m, const BlockFlags& flags) noexcept

@@ -216,10 +216,17 @@ private:
     EqBand& band (int index) noexcept;
 
     void processPiece (juce::AudioBuffer<double>& buffer) noexcept;
+    void guardOutput (juce::AudioBuffer<double>& buffer) noexcept;
+    void resetStates() noexcept;
     void advanceVoicingLevel (int numSamples) noexcept;
     void processChain (juce::AudioBuffer<double>& b, const Mirrors& m, const BlockFlags& flags) noexcept;
     void updateDrift (const Mirrors& m) noexcept;
     void processHighPassGroup (juce::AudioBuffer<double>& w, const Mirrors& m, const BlockFlags& flags) noexcept;
+    void processHammerSection (juce::AudioBuffer<double>& w, juce::AudioBuffer<double>& d, const Mirrors& m,
+                               const BlockFlags& flags) noexcept;
+    void skipHammerSection() noexcept;
+    void restartOversampledPath() noexcept;
+    void resetHammerUnits() noexcept;
     void processHammerUnits (juce::AudioBuffer<double>& w) noexcept;
     void processOversampled (juce::AudioBuffer<double>& w) noexcept;
     void makeOversamplers (size_t numChannels);
@@ -228,6 +235,20 @@ private:
     std::atomic<std::uint32_t> pending { 0 };
     std::atomic<bool> suspended { true };
     std::atomic<juce::Thread::ThreadID> processingThread { nullptr };
+
+    // How the hammer section ran in the last block: not since prepare, not at all, without the
+    // gains around its units (the drive flag cleared) or with them; and whether it ran
+    // oversampled (the "IIR" chain: through its measurement low-passes).
+    enum class HammerStaging
+    {
+        prepared,
+        off,
+        plain,
+        gained
+    };
+
+    HammerStaging lastStaging = HammerStaging::prepared;
+    bool oversampledLastBlock = false;
 
     // The switches the oversampler choice was last made for.
     bool oversamplingApplied = false, hammerApplied = false;

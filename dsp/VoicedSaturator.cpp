@@ -60,6 +60,12 @@ void VoicedSaturator::prepare (const juce::dsp::ProcessSpec& spec, float voicing
     applyPendingSettings();
 }
 
+void VoicedSaturator::reset() noexcept
+{
+    sineUnit->reset();
+    cubicUnit->reset();
+}
+
 void VoicedSaturator::setCutoff (float hertz) noexcept
 {
     sineUnit->setCutoff (hertz);

@@ -33,6 +33,9 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec, float voicingMinimum) noexcept;
     void setCutoff (float hertz) noexcept;
 
+    // Both units' states back to rest.
+    void reset() noexcept;
+
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
     // Audio thread: adopts the newest complete set; processChannels runs with the adopted set.

@@ -22,4 +22,17 @@ struct ProcessorRig
     juce::MidiBuffer midi;
 
     void set (const juce::String& id, float plain) { setPlain (processor.getValueTreeState(), id, plain); }
+
+    // Prepares as a host does, with the input and output buses in the given layout.
+    bool prepare (double rate, int block, const juce::AudioChannelSet& set = juce::AudioChannelSet::stereo())
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        if (! processor.setBusesLayout (layout))
+            return false;
+        processor.setRateAndBufferSizeDetails (rate, block);
+        processor.prepareToPlay (rate, block);
+        return true;
+    }
 };

@@ -10,12 +10,7 @@ struct AudioRoad : ::testing::Test, ProcessorRig
 {
     void prepare (double rate, int block, const juce::AudioChannelSet& set = juce::AudioChannelSet::stereo())
     {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        ASSERT_TRUE (processor.setBusesLayout (layout));
-        processor.setRateAndBufferSizeDetails (rate, block);
-        processor.prepareToPlay (rate, block);
+        ASSERT_TRUE (ProcessorRig::prepare (rate, block, set));
     }
 
     static juce::AudioBuffer<float> impulseTrain (int channels, int samples)

@@ -18,16 +18,25 @@ TEST (GainRamp, RampsFromThePreviousBlocksGainToTheTarget)
     constexpr int n = 64;
     GainRamp ramp;
 
-    struct Block { double target; double from, to; };
+    struct Block { double target; double from, to; bool skippedBefore = false; };
     const Block blocks[] = {
         { 1.0, 0.0, 1.0 }, // the first block ramps up from 0
         { 0.5, 1.0, 0.5 },
         { 0.5, 0.5, 0.5 }, // unchanged: flat
         { 2.0, 0.5, 2.0 },
+        { 0.1, 0.1, 0.1, true }, // after blocks that skipped it: flat at the target
+        { 0.2, 0.1, 0.2 },
     };
 
     for (const auto& b : blocks)
     {
+        if (b.skippedBefore)
+        {
+            ramp.setTarget (8.0);
+            ramp.skip();
+            ramp.skip();
+        }
+
         ramp.setTarget (b.target);
         auto buffer = ones (2, n);
         ramp.apply (buffer);
