@@ -3,6 +3,7 @@
 #include "core/Identifiers.h"
 #include "core/PluginProcessor.h"
 #include "core/StateBlob.h"
+#include "presets/PresetFolderLock.h"
 #include "presets/PresetRewriting.h"
 
 #include <vector>
@@ -168,7 +169,11 @@ void PresetManagerGui::rebuildPresetList (juce::NotificationType notification)
 {
     repaint();
 
-    const auto list = arrangePresetList (listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles));
+    const auto list = [this]
+    {
+        const PresetFolderLock lock (processor.presetFolder);
+        return arrangePresetList (listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles));
+    }();
 
     presetCombo.clear (notification);
     fillPresetCombo (list);
@@ -295,7 +300,7 @@ bool PresetManagerGui::saveStateInto (const juce::File& target, const juce::Stri
 
     juce::MemoryBlock data;
     processor.getStateInformation (data);
-    if (writePresetFile (target, data))
+    if (savePresetState (processor.presetFolder, target, data))
         return true;
 
     before.restore();

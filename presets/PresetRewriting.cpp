@@ -3,6 +3,7 @@
 #include "core/Identifiers.h"
 #include "core/PluginProcessor.h"
 #include "core/StateBlob.h"
+#include "presets/PresetFolderLock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,7 +26,7 @@ juce::String firstAttributeValue (const juce::XmlElement& element)
 
 std::unique_ptr<juce::XmlElement> readPreset (const juce::File& file, juce::MemoryBlock& bytes)
 {
-    if (! file.loadFileAsData (bytes))
+    if (! readPresetFile (file, bytes))
         return {};
     return parseStateBlob (bytes);
 }
@@ -168,6 +169,7 @@ PresetList arrangePresetList (PresetList list)
 // Missing entries are appended with the given size as well, whatever the design width.
 void storeDefaultEditorSize (PluginProcessor& processor, float width, float height, float /*designWidth*/)
 {
+    const PresetFolderLock lock (processor.presetFolder);
     const auto list = listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles);
 
     for (const auto& file : list)
@@ -200,6 +202,7 @@ juce::var getGlobalSetting (PluginProcessor& processor, const juce::String& key,
 void setGlobalSetting (PluginProcessor& processor, const juce::var& value, const juce::String& key, const juce::String& type)
 {
     const auto text = value.toString();
+    const PresetFolderLock lock (processor.presetFolder);
 
     for (const auto& file : listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles))
     {
@@ -224,4 +227,24 @@ void setGlobalSetting (PluginProcessor& processor, const juce::var& value, const
                     child->setAttribute ("value", text);
         });
     }
+}
+
+bool savePresetState (const juce::File& folder, const juce::File& target, const juce::MemoryBlock& state)
+{
+    const PresetFolderLock lock (folder);
+
+    if (target.getParentDirectory() != folder)
+        return writePresetFile (target, state);
+
+    auto list = listPresetFiles (folder, FolderScan::readOnly);
+    if (! list.contains (target))
+        list.add (target);
+    const auto index = serialiseDouble (sortPresetFiles (moveDefaultPresetFirst (list)).indexOf (target));
+
+    const auto document = parseStateBlob (state);
+    if (document == nullptr)
+        return writePresetFile (target, state);
+
+    setIndexEntries (*document, index);
+    return writePresetFile (target, serialise (*document));
 }

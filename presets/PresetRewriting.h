@@ -27,8 +27,14 @@ PresetList rewritePresetIndices (const PresetList& list);
 PresetList rewritePresetNames (const PresetList& list);
 
 // Puts Default first and sorts the rest (moveDefaultPresetFirst, sortPresetFiles), then does what
-// rewritePresetIndices and rewritePresetNames do, in one rewrite of each file.
+// rewritePresetIndices and rewritePresetNames do, in one rewrite of each file. The caller holds
+// the folder's lock (PresetFolderLock) from its scan on.
 PresetList arrangePresetList (PresetList list);
+
+// Writes a state into a preset file (writePresetFile) under the folder's lock. When the target lies
+// in the folder, the state's index entries take the target's position in the list as the folder
+// holds it at that moment, other instances' new presets included. True when the file was written.
+bool savePresetState (const juce::File& folder, const juce::File& target, const juce::MemoryBlock& state);
 
 // Writes the editor size into the Default preset file, appending the entries where missing.
 void storeDefaultEditorSize (PluginProcessor& processor, float width, float height, float designWidth);
