@@ -20,7 +20,7 @@ constexpr double scanBudget = 0.3;
 // index and name entries are not yet those of the folder, so the first start rewrites them all.
 struct PresetFolder
 {
-    explicit PresetFolder (int count) : count (count)
+    explicit PresetFolder (int presets) : count (presets)
     {
         PluginProcessor p;
         p.getStateInformation (state);
