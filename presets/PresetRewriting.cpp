@@ -38,16 +38,6 @@ juce::MemoryBlock serialise (const juce::XmlElement& document)
     return bytes;
 }
 
-// Another instance may save this file at any moment; writing back bytes that did not change
-// could put an older copy over that save, so only a real change is written.
-bool writeIfChanged (const juce::File& file, const juce::MemoryBlock& oldBytes, const juce::XmlElement& document)
-{
-    const auto newBytes = serialise (document);
-    if (newBytes == oldBytes)
-        return false;
-    return writePresetFile (file, newBytes);
-}
-
 void appendEntry (juce::XmlElement& root, const juce::String& tag, const juce::String& key, const juce::String& value)
 {
     auto* entry = root.createNewChildElement (tag);
@@ -55,36 +45,51 @@ void appendEntry (juce::XmlElement& root, const juce::String& tag, const juce::S
     entry->setAttribute ("value", value);
 }
 
-// Sets every existing index entry to the index.
-void setIndexEntries (juce::XmlElement& root, const juce::String& index)
+// Sets the element's "value"; false when it already held exactly that.
+bool setValue (juce::XmlElement& element, const juce::String& value)
 {
+    if (element.hasAttribute ("value") && element.getStringAttribute ("value") == value)
+        return false;
+    element.setAttribute ("value", value);
+    return true;
+}
+
+// Sets every existing index entry to the index.
+bool setIndexEntries (juce::XmlElement& root, const juce::String& index)
+{
+    bool changed = false;
     for (auto* child : root.getChildIterator())
         if (tagIs (*child, extraType) && child->getStringAttribute ("id").equalsIgnoreCase (qd_k735_presetindex))
-            child->setAttribute ("value", index);
+            changed = setValue (*child, index) || changed;
+    return changed;
 }
 
 // Sets every name entry to the base name, appending one where there is none.
-void setNameEntry (juce::XmlElement& root, const juce::String& base)
+bool setNameEntry (juce::XmlElement& root, const juce::String& base)
 {
-    bool found = false;
+    bool found = false, changed = false;
     for (auto* child : root.getChildIterator())
     {
         if (tagIs (*child, extraType) && child->getStringAttribute ("id").equalsIgnoreCase (qd_k735_presetname))
         {
             found = true;
             if (child->getStringAttribute ("value") != base)
+            {
                 child->setAttribute ("value", base);
+                changed = true;
+            }
         }
     }
 
     if (! found)
         appendEntry (root, extraType, qd_k735_presetname, base);
+    return changed || ! found;
 }
 
 // Sets the width and height entries to the size, appending each where it is missing.
-void setEditorSizeEntries (juce::XmlElement& root, float width, float height)
+bool setEditorSizeEntries (juce::XmlElement& root, float width, float height)
 {
-    bool widthFound = false, heightFound = false;
+    bool widthFound = false, heightFound = false, changed = false;
     for (auto* child : root.getChildIterator())
     {
         if (! tagIs (*child, extraType))
@@ -94,12 +99,12 @@ void setEditorSizeEntries (juce::XmlElement& root, float width, float height)
         if (key == qd_k735_width)
         {
             widthFound = true;
-            child->setAttribute ("value", serialiseDouble (width));
+            changed = setValue (*child, serialiseDouble (width)) || changed;
         }
         if (key == qd_k735_height)
         {
             heightFound = true;
-            child->setAttribute ("value", serialiseDouble (height));
+            changed = setValue (*child, serialiseDouble (height)) || changed;
         }
     }
 
@@ -107,6 +112,7 @@ void setEditorSizeEntries (juce::XmlElement& root, float width, float height)
         appendEntry (root, extraType, qd_k735_width, serialiseDouble (width));
     if (! heightFound)
         appendEntry (root, extraType, qd_k735_height, serialiseDouble (height));
+    return changed || ! widthFound || ! heightFound;
 }
 } // namespace
 
@@ -115,17 +121,16 @@ juce::String serialiseDouble (double value)
     return juce::var (value).toString();
 }
 
+// Another instance may save this file at any moment; writing back what did not change could put
+// an older copy over that save, so only a real change is written.
 bool rewritePresetFile (const juce::File& file, const PresetEdit& edit)
 {
     juce::MemoryBlock bytes;
     const auto document = readPreset (file, bytes);
-    if (document == nullptr)
+    if (document == nullptr || ! isStateRoot (*document) || ! edit (*document))
         return false;
 
-    if (isStateRoot (*document))
-        edit (*document);
-
-    return writeIfChanged (file, bytes, *document);
+    return writePresetFile (file, serialise (*document));
 }
 
 PresetList rewritePresetIndices (const PresetList& list)
@@ -133,7 +138,7 @@ PresetList rewritePresetIndices (const PresetList& list)
     for (int i = 0; i < list.size(); ++i)
     {
         const auto index = serialiseDouble (i);
-        rewritePresetFile (list.getReference (i), [&index] (juce::XmlElement& root) { setIndexEntries (root, index); });
+        rewritePresetFile (list.getReference (i), [&index] (juce::XmlElement& root) { return setIndexEntries (root, index); });
     }
     return list;
 }
@@ -143,7 +148,7 @@ PresetList rewritePresetNames (const PresetList& list)
     for (const auto& file : list)
     {
         const auto base = presetBaseName (file);
-        rewritePresetFile (file, [&base] (juce::XmlElement& root) { setNameEntry (root, base); });
+        rewritePresetFile (file, [&base] (juce::XmlElement& root) { return setNameEntry (root, base); });
     }
     return list;
 }
@@ -159,8 +164,8 @@ PresetList arrangePresetList (PresetList list)
         const auto base = presetBaseName (file);
         rewritePresetFile (file, [&] (juce::XmlElement& root)
                            {
-                               setIndexEntries (root, index);
-                               setNameEntry (root, base);
+                               const bool indexChanged = setIndexEntries (root, index);
+                               return setNameEntry (root, base) || indexChanged;
                            });
     }
     return list;
@@ -177,7 +182,7 @@ void storeDefaultEditorSize (PluginProcessor& processor, float width, float heig
         if (! isDefaultPresetFile (file))
             continue;
 
-        rewritePresetFile (file, [&] (juce::XmlElement& root) { setEditorSizeEntries (root, width, height); });
+        rewritePresetFile (file, [&] (juce::XmlElement& root) { return setEditorSizeEntries (root, width, height); });
         return;
     }
 }
@@ -217,14 +222,16 @@ void setGlobalSetting (PluginProcessor& processor, const juce::var& value, const
             }
 
             if (! hasType)
-                return;
+                return false;
 
+            bool changed = ! hasKey;
             if (! hasKey)
                 appendEntry (root, type, key, text);
 
             for (auto* child : root.getChildIterator())
                 if (tagIs (*child, type) && firstAttributeValue (*child) == key)
-                    child->setAttribute ("value", text);
+                    changed = setValue (*child, text) || changed;
+            return changed;
         });
     }
 }
