@@ -11,6 +11,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 constexpr double startBudget = 1.0;
@@ -44,6 +46,14 @@ struct PresetFolder
         }
     }
 
+    // As a start in a process of its own sees the folder: the files are right, but this process
+    // has not yet looked at them (a change of mode gives every file a new change time).
+    void unseen() const
+    {
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+            ::chmod (file.getFullPathName().toRawUTF8(), 0644);
+    }
+
     TempHome home;
     int count;
     juce::MemoryBlock state;
@@ -70,8 +80,9 @@ void PresetFirstStart (benchmark::State& state)
     setBudget (state, startBudget);
 }
 
-// Every later start: the files are already right.
-void PresetLaterStart (benchmark::State& state)
+// A later start: the files are already right. In a process of its own, or in one where another
+// instance started before.
+void laterStart (benchmark::State& state, bool inNewProcess)
 {
     PresetFolder presets ((int) state.range (0));
     {
@@ -79,13 +90,24 @@ void PresetLaterStart (benchmark::State& state)
     }
     for (auto _ : state)
     {
+        if (inNewProcess)
+        {
+            state.PauseTiming();
+            presets.unseen();
+            state.ResumeTiming();
+        }
         PluginProcessor p;
         benchmark::DoNotOptimize (p.presetList.size());
     }
     setBudget (state, startBudget);
 }
 
-// The preset bar as the editor opens: scan, order, check every file and fill the list.
+void PresetLaterStartInNewProcess (benchmark::State& state) { laterStart (state, true); }
+
+void PresetLaterStart (benchmark::State& state) { laterStart (state, false); }
+
+// The preset bar as the editor opens, after its instance started: scan, order, check every file
+// and fill the list.
 void PresetBarScan (benchmark::State& state)
 {
     PresetFolder presets ((int) state.range (0));
@@ -100,5 +122,6 @@ void PresetBarScan (benchmark::State& state)
 } // namespace
 
 BENCHMARK (PresetFirstStart)->Arg (100)->Arg (1000)->Arg (10000)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK (PresetLaterStartInNewProcess)->Arg (100)->Arg (1000)->Arg (10000)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK (PresetLaterStart)->Arg (100)->Arg (1000)->Arg (10000)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK (PresetBarScan)->Arg (100)->Arg (1000)->Arg (10000)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();

@@ -30,6 +30,23 @@ EntryType getEntryType (const juce::File& file);
 // target cannot be found.
 juce::File getFinalTarget (const juce::File& file);
 
+// What tells one version of a file from another without reading it, links followed: where it
+// lies on its disk, its size and its times of change. All 0 when there is no such file.
+struct FileStamp
+{
+    juce::uint64 device = 0, inode = 0, size = 0;
+    juce::int64 modified = 0, changed = 0;
+
+    bool exists() const { return modified != 0 || changed != 0; }
+    bool operator== (const FileStamp& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size && modified == other.modified
+               && changed == other.changed;
+    }
+};
+
+FileStamp getFileStamp (const juce::File& file);
+
 // Reads a whole regular file of at most maxBytes into data. The open never blocks, and what was
 // opened is checked again, so an entry swapped for a FIFO or a device after the caller's check is
 // not read. False when it is anything else, larger, or cannot be read to its end.

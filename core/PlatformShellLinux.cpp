@@ -66,6 +66,18 @@ juce::File getFinalTarget (const juce::File& file)
     return juce::File (juce::String::fromUTF8 (resolved));
 }
 
+FileStamp getFileStamp (const juce::File& file)
+{
+    struct stat info {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+
+    const auto nanoseconds = [] (const timespec& t) { return (juce::int64) t.tv_sec * 1000000000 + t.tv_nsec; };
+    // The change time moves with every write and rename, and no tool can set it back.
+    return { (juce::uint64) info.st_dev, (juce::uint64) info.st_ino, (juce::uint64) info.st_size, nanoseconds (info.st_mtim),
+             nanoseconds (info.st_ctim) };
+}
+
 bool readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data)
 {
     const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -68,6 +68,18 @@ juce::File getFinalTarget (const juce::File& file)
     return juce::File (result);
 }
 
+FileStamp getFileStamp (const juce::File& file)
+{
+    WIN32_FILE_ATTRIBUTE_DATA info {};
+    if (! GetFileAttributesExW (file.getFullPathName().toWideCharPointer(), GetFileExInfoStandard, &info))
+        return {};
+
+    const auto value = [] (DWORD high, DWORD low) { return ((juce::uint64) high << 32) | low; };
+    return { 0, 0, value (info.nFileSizeHigh, info.nFileSizeLow),
+             (juce::int64) value (info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime),
+             (juce::int64) value (info.ftCreationTime.dwHighDateTime, info.ftCreationTime.dwLowDateTime) };
+}
+
 bool readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data)
 {
     const HANDLE h = CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

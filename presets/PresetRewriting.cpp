@@ -5,7 +5,11 @@
 #include "core/StateBlob.h"
 #include "presets/PresetFolderLock.h"
 
+#include "core/PlatformShell.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
 
 namespace
 {
@@ -114,6 +118,65 @@ bool setEditorSizeEntries (juce::XmlElement& root, float width, float height)
         appendEntry (root, extraType, qd_k735_height, serialiseDouble (height));
     return changed || ! widthFound || ! heightFound;
 }
+
+enum class Outcome
+{
+    leftAlone, // unreadable, no state, or already right
+    written,
+    writeFailed
+};
+
+// Another instance may save this file at any moment; writing back what did not change could put
+// an older copy over that save, so only a real change is written.
+Outcome rewrite (const juce::File& file, const PresetEdit& edit)
+{
+    juce::MemoryBlock bytes;
+    const auto document = readPreset (file, bytes);
+    if (document == nullptr || ! isStateRoot (*document) || ! edit (*document))
+        return Outcome::leftAlone;
+
+    return writePresetFile (file, serialise (*document)) ? Outcome::written : Outcome::writeFailed;
+}
+
+// The files that this process's arranging found or made right for a place in the list, with the
+// stamp they had then. A file of the same stamp at the same place needs no second look, so that
+// every later start and every opening of the editor reads only what changed. Skipping a look can
+// only leave an entry out of date, never put an older copy over a save.
+class ArrangedFiles
+{
+public:
+    bool isRight (const juce::String& path, const PlatformShell::FileStamp& stamp, const juce::String& index, const juce::String& base)
+    {
+        const juce::ScopedLock sl (lock);
+        const auto found = files.find (path);
+        return found != files.end() && found->second.stamp == stamp && found->second.index == index && found->second.base == base;
+    }
+
+    void remember (const juce::String& path, const PlatformShell::FileStamp& stamp, const juce::String& index, const juce::String& base)
+    {
+        const juce::ScopedLock sl (lock);
+        if (stamp.exists())
+            files[path] = { stamp, index, base };
+        else
+            files.erase (path);
+    }
+
+private:
+    struct Entry
+    {
+        PlatformShell::FileStamp stamp;
+        juce::String index, base;
+    };
+
+    juce::CriticalSection lock;
+    std::map<juce::String, Entry> files;
+};
+
+ArrangedFiles& arrangedFiles()
+{
+    static ArrangedFiles files;
+    return files;
+}
 } // namespace
 
 juce::String serialiseDouble (double value)
@@ -121,16 +184,9 @@ juce::String serialiseDouble (double value)
     return juce::var (value).toString();
 }
 
-// Another instance may save this file at any moment; writing back what did not change could put
-// an older copy over that save, so only a real change is written.
 bool rewritePresetFile (const juce::File& file, const PresetEdit& edit)
 {
-    juce::MemoryBlock bytes;
-    const auto document = readPreset (file, bytes);
-    if (document == nullptr || ! isStateRoot (*document) || ! edit (*document))
-        return false;
-
-    return writePresetFile (file, serialise (*document));
+    return rewrite (file, edit) == Outcome::written;
 }
 
 PresetList rewritePresetIndices (const PresetList& list)
@@ -160,13 +216,22 @@ PresetList arrangePresetList (PresetList list)
     for (int i = 0; i < list.size(); ++i)
     {
         const auto& file = list.getReference (i);
+        const auto path = file.getFullPathName();
         const auto index = serialiseDouble (i);
         const auto base = presetBaseName (file);
-        rewritePresetFile (file, [&] (juce::XmlElement& root)
-                           {
-                               const bool indexChanged = setIndexEntries (root, index);
-                               return setNameEntry (root, base) || indexChanged;
-                           });
+
+        // Taken before the read: a change while it reads gives the next look another stamp.
+        const auto stamp = PlatformShell::getFileStamp (file);
+        if (stamp.exists() && arrangedFiles().isRight (path, stamp, index, base))
+            continue;
+
+        const auto outcome = rewrite (file, [&] (juce::XmlElement& root)
+                                      {
+                                          const bool indexChanged = setIndexEntries (root, index);
+                                          return setNameEntry (root, base) || indexChanged;
+                                      });
+        if (outcome != Outcome::writeFailed)
+            arrangedFiles().remember (path, outcome == Outcome::written ? PlatformShell::getFileStamp (file) : stamp, index, base);
     }
     return list;
 }
