@@ -1,10 +1,9 @@
 #include "presets/PresetFiles.h"
 #include "presets/PresetRewriting.h"
 #include "presets/StartupPresetLoad.h"
+#include "tests/support/Watchdog.h"
 #include "tests/unit/PresetFixture.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -315,37 +314,6 @@ TEST_F (PresetFiles, AFailedWriteLeavesTheOldFileWhole)
 
 namespace
 {
-// Ends the test run with a message should the work not be done in time: a blocked open or an
-// endless read would otherwise hang it.
-class Watchdog : juce::Thread
-{
-public:
-    Watchdog (int seconds, juce::String what) : juce::Thread ("watchdog"), limitMs (seconds * 1000), message (std::move (what))
-    {
-        startThread();
-    }
-
-    ~Watchdog() override
-    {
-        done.signal();
-        stopThread (-1);
-    }
-
-private:
-    void run() override
-    {
-        if (! done.wait (limitMs))
-        {
-            std::fprintf (stderr, "still not done after %d s: %s\n", limitMs / 1000, message.toRawUTF8());
-            std::abort();
-        }
-    }
-
-    int limitMs;
-    juce::String message;
-    juce::WaitableEvent done;
-};
-
 // What lies at a path, links not followed: its kind, a link's target, a file's size and time.
 juce::String entryOf (const juce::File& file)
 {
