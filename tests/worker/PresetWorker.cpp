@@ -10,6 +10,7 @@
 #include "core/PluginProcessor.h"
 #include "core/StateBlob.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetFolderLock.h"
 #include "presets/PresetRewriting.h"
 
 #include <juce_events/juce_events.h>
@@ -57,7 +58,11 @@ int save (int rounds)
             return fail ("round " + juce::String (round) + " could not be saved");
 
         if (round % 2 == 0)
+        {
+            // As a user removes it, but apart from the starts' checks below.
+            const PresetFolderLock lock (folder);
             added.deleteFile();
+        }
         else if (! savePresetState (folder, added, state))
             return fail ("A could not be saved");
     }
@@ -72,6 +77,7 @@ int start (const juce::File& stop)
     for (int starts = 0; ! stop.exists() && starts < 100000; ++starts)
     {
         PluginProcessor processor;
+        const PresetFolderLock lock (processor.presetFolder);
         for (const auto& file : listPresetFiles (processor.presetFolder, FolderScan::readOnly))
             if (roundIn (file) == "<not whole>")
                 return fail (file.getFileName() + " is not whole");
