@@ -27,7 +27,8 @@ enum class FolderScan
 constexpr int staleTemporaryFileAgeSeconds = 60;
 
 // Lists the preset files directly inside the folder, in the order the directory scan gives.
-// Temporary files are never listed.
+// Only regular files, links followed, are preset files: a folder, a FIFO, a device or a link to
+// one of them is never listed (nor opened). Temporary files are never listed.
 PresetList listPresetFiles (const juce::File& folder, FolderScan scan);
 
 // When no entry is the Default preset file, creates it from the processor's current state and
@@ -38,10 +39,20 @@ PresetList ensureDefaultPreset (PluginProcessor& processor, PresetList list);
 // The first Default preset file exchanges places with entry 0.
 PresetList moveDefaultPresetFirst (PresetList list);
 
-// Sorts entries 1 to n - 1 by sort key, ignoring case; entry 0 stays where it is.
+// Sorts entries 1 to n - 1 by sort key, ignoring case; entry 0 stays where it is. Entries whose
+// keys are equal ignoring case end in the order that n - 2 full passes of exchanging neighbours
+// (whenever the left key is not less) give them, computed in n log n.
 PresetList sortPresetFiles (PresetList list);
 
-// The bytes of the entry at index; empty when the index is out of range or the file unreadable.
+// Far above any state (a few kilobytes): a larger file is no preset and is never read.
+constexpr juce::int64 maxPresetFileSize = 16 * 1024 * 1024;
+
+// Reads a whole preset file: a regular file (links followed) of at most maxPresetFileSize, whose
+// open never blocks. False for anything else, and for a file that cannot be read to its end.
+bool readPresetFile (const juce::File& file, juce::MemoryBlock& bytes);
+
+// The bytes of the entry at index (readPresetFile); empty when the index is out of range or the
+// file unreadable.
 juce::MemoryBlock loadPresetData (const PresetList& list, int index);
 
 // The file name less its extension's characters; empty for a name no longer than the extension.
@@ -54,6 +65,9 @@ juce::String presetSortKey (const juce::File& file);
 bool isDefaultPresetFile (const juce::File& file);
 
 // Replaces the file with the bytes through a hidden temporary file in the same folder, moved over
-// the target only once every byte has been written. On any failure the target keeps its old
-// content and the temporary file is removed. Empty data writes nothing.
+// the target only once every byte has been written. A link is written through: the temporary
+// file lies beside the link's final target and replaces it, so the link stays. A target that
+// exists as anything but a regular file (a folder, a FIFO, a device, a link to nothing) is never
+// replaced. On any failure the target keeps its old content and the temporary file is removed.
+// Empty data writes nothing.
 bool writePresetFile (const juce::File& target, const juce::MemoryBlock& data);

@@ -3,6 +3,7 @@
 #include "core/Identifiers.h"
 #include "core/PluginProcessor.h"
 #include "core/StateBlob.h"
+#include "presets/PresetFolderLock.h"
 #include "presets/PresetRewriting.h"
 
 #include <algorithm>
@@ -187,7 +188,11 @@ void PresetManagerGui::rebuildPresetList (juce::NotificationType notification)
 {
     repaint();
 
-    const auto list = arrangePresetList (listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles));
+    const auto list = [this]
+    {
+        const PresetFolderLock lock (processor.presetFolder);
+        return arrangePresetList (listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles));
+    }();
 
     presetCombo.clear (notification);
     fillPresetCombo (list);
@@ -314,7 +319,7 @@ bool PresetManagerGui::saveStateInto (const juce::File& target, const juce::Stri
 
     juce::MemoryBlock data;
     processor.getStateInformation (data);
-    if (writePresetFile (target, data))
+    if (savePresetState (processor.presetFolder, target, data))
         return true;
 
     before.restore();

@@ -3,8 +3,13 @@
 #include "core/Identifiers.h"
 #include "core/PluginProcessor.h"
 #include "core/StateBlob.h"
+#include "presets/PresetFolderLock.h"
+
+#include "core/PlatformShell.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
 
 namespace
 {
@@ -25,7 +30,7 @@ juce::String firstAttributeValue (const juce::XmlElement& element)
 
 std::unique_ptr<juce::XmlElement> readPreset (const juce::File& file, juce::MemoryBlock& bytes)
 {
-    if (! file.loadFileAsData (bytes))
+    if (! readPresetFile (file, bytes))
         return {};
     return parseStateBlob (bytes);
 }
@@ -37,16 +42,6 @@ juce::MemoryBlock serialise (const juce::XmlElement& document)
     return bytes;
 }
 
-// Another instance may save this file at any moment; writing back bytes that did not change
-// could put an older copy over that save, so only a real change is written.
-bool writeIfChanged (const juce::File& file, const juce::MemoryBlock& oldBytes, const juce::XmlElement& document)
-{
-    const auto newBytes = serialise (document);
-    if (newBytes == oldBytes)
-        return false;
-    return writePresetFile (file, newBytes);
-}
-
 void appendEntry (juce::XmlElement& root, const juce::String& tag, const juce::String& key, const juce::String& value)
 {
     auto* entry = root.createNewChildElement (tag);
@@ -54,36 +49,51 @@ void appendEntry (juce::XmlElement& root, const juce::String& tag, const juce::S
     entry->setAttribute ("value", value);
 }
 
-// Sets every existing index entry to the index.
-void setIndexEntries (juce::XmlElement& root, const juce::String& index)
+// Sets the element's "value"; false when it already held exactly that.
+bool setValue (juce::XmlElement& element, const juce::String& value)
 {
+    if (element.hasAttribute ("value") && element.getStringAttribute ("value") == value)
+        return false;
+    element.setAttribute ("value", value);
+    return true;
+}
+
+// Sets every existing index entry to the index.
+bool setIndexEntries (juce::XmlElement& root, const juce::String& index)
+{
+    bool changed = false;
     for (auto* child : root.getChildIterator())
         if (tagIs (*child, extraType) && child->getStringAttribute ("id").equalsIgnoreCase (qd_k735_presetindex))
-            child->setAttribute ("value", index);
+            changed = setValue (*child, index) || changed;
+    return changed;
 }
 
 // Sets every name entry to the base name, appending one where there is none.
-void setNameEntry (juce::XmlElement& root, const juce::String& base)
+bool setNameEntry (juce::XmlElement& root, const juce::String& base)
 {
-    bool found = false;
+    bool found = false, changed = false;
     for (auto* child : root.getChildIterator())
     {
         if (tagIs (*child, extraType) && child->getStringAttribute ("id").equalsIgnoreCase (qd_k735_presetname))
         {
             found = true;
             if (child->getStringAttribute ("value") != base)
+            {
                 child->setAttribute ("value", base);
+                changed = true;
+            }
         }
     }
 
     if (! found)
         appendEntry (root, extraType, qd_k735_presetname, base);
+    return changed || ! found;
 }
 
 // Sets the width and height entries to the size, appending each where it is missing.
-void setEditorSizeEntries (juce::XmlElement& root, float width, float height)
+bool setEditorSizeEntries (juce::XmlElement& root, float width, float height)
 {
-    bool widthFound = false, heightFound = false;
+    bool widthFound = false, heightFound = false, changed = false;
     for (auto* child : root.getChildIterator())
     {
         if (! tagIs (*child, extraType))
@@ -93,12 +103,12 @@ void setEditorSizeEntries (juce::XmlElement& root, float width, float height)
         if (key == qd_k735_width)
         {
             widthFound = true;
-            child->setAttribute ("value", serialiseDouble (width));
+            changed = setValue (*child, serialiseDouble (width)) || changed;
         }
         if (key == qd_k735_height)
         {
             heightFound = true;
-            child->setAttribute ("value", serialiseDouble (height));
+            changed = setValue (*child, serialiseDouble (height)) || changed;
         }
     }
 
@@ -106,6 +116,66 @@ void setEditorSizeEntries (juce::XmlElement& root, float width, float height)
         appendEntry (root, extraType, qd_k735_width, serialiseDouble (width));
     if (! heightFound)
         appendEntry (root, extraType, qd_k735_height, serialiseDouble (height));
+    return changed || ! widthFound || ! heightFound;
+}
+
+enum class Outcome
+{
+    leftAlone, // unreadable, no state, or already right
+    written,
+    writeFailed
+};
+
+// Another instance may save this file at any moment; writing back what did not change could put
+// an older copy over that save, so only a real change is written.
+Outcome rewrite (const juce::File& file, const PresetEdit& edit)
+{
+    juce::MemoryBlock bytes;
+    const auto document = readPreset (file, bytes);
+    if (document == nullptr || ! isStateRoot (*document) || ! edit (*document))
+        return Outcome::leftAlone;
+
+    return writePresetFile (file, serialise (*document)) ? Outcome::written : Outcome::writeFailed;
+}
+
+// The files that this process's arranging found or made right for a place in the list, with the
+// stamp they had then. A file of the same stamp at the same place needs no second look, so that
+// every later start and every opening of the editor reads only what changed. Skipping a look can
+// only leave an entry out of date, never put an older copy over a save.
+class ArrangedFiles
+{
+public:
+    bool isRight (const juce::String& path, const PlatformShell::FileStamp& stamp, const juce::String& index, const juce::String& base)
+    {
+        const juce::ScopedLock sl (lock);
+        const auto found = files.find (path);
+        return found != files.end() && found->second.stamp == stamp && found->second.index == index && found->second.base == base;
+    }
+
+    void remember (const juce::String& path, const PlatformShell::FileStamp& stamp, const juce::String& index, const juce::String& base)
+    {
+        const juce::ScopedLock sl (lock);
+        if (stamp.exists())
+            files[path] = { stamp, index, base };
+        else
+            files.erase (path);
+    }
+
+private:
+    struct Entry
+    {
+        PlatformShell::FileStamp stamp;
+        juce::String index, base;
+    };
+
+    juce::CriticalSection lock;
+    std::map<juce::String, Entry> files;
+};
+
+ArrangedFiles& arrangedFiles()
+{
+    static ArrangedFiles files;
+    return files;
 }
 } // namespace
 
@@ -116,15 +186,7 @@ juce::String serialiseDouble (double value)
 
 bool rewritePresetFile (const juce::File& file, const PresetEdit& edit)
 {
-    juce::MemoryBlock bytes;
-    const auto document = readPreset (file, bytes);
-    if (document == nullptr)
-        return false;
-
-    if (isStateRoot (*document))
-        edit (*document);
-
-    return writeIfChanged (file, bytes, *document);
+    return rewrite (file, edit) == Outcome::written;
 }
 
 PresetList rewritePresetIndices (const PresetList& list)
@@ -132,7 +194,7 @@ PresetList rewritePresetIndices (const PresetList& list)
     for (int i = 0; i < list.size(); ++i)
     {
         const auto index = serialiseDouble (i);
-        rewritePresetFile (list.getReference (i), [&index] (juce::XmlElement& root) { setIndexEntries (root, index); });
+        rewritePresetFile (list.getReference (i), [&index] (juce::XmlElement& root) { return setIndexEntries (root, index); });
     }
     return list;
 }
@@ -142,7 +204,7 @@ PresetList rewritePresetNames (const PresetList& list)
     for (const auto& file : list)
     {
         const auto base = presetBaseName (file);
-        rewritePresetFile (file, [&base] (juce::XmlElement& root) { setNameEntry (root, base); });
+        rewritePresetFile (file, [&base] (juce::XmlElement& root) { return setNameEntry (root, base); });
     }
     return list;
 }
@@ -154,13 +216,22 @@ PresetList arrangePresetList (PresetList list)
     for (int i = 0; i < list.size(); ++i)
     {
         const auto& file = list.getReference (i);
+        const auto path = file.getFullPathName();
         const auto index = serialiseDouble (i);
         const auto base = presetBaseName (file);
-        rewritePresetFile (file, [&] (juce::XmlElement& root)
-                           {
-                               setIndexEntries (root, index);
-                               setNameEntry (root, base);
-                           });
+
+        // Taken before the read: a change while it reads gives the next look another stamp.
+        const auto stamp = PlatformShell::getFileStamp (file);
+        if (stamp.exists() && arrangedFiles().isRight (path, stamp, index, base))
+            continue;
+
+        const auto outcome = rewrite (file, [&] (juce::XmlElement& root)
+                                      {
+                                          const bool indexChanged = setIndexEntries (root, index);
+                                          return setNameEntry (root, base) || indexChanged;
+                                      });
+        if (outcome != Outcome::writeFailed)
+            arrangedFiles().remember (path, outcome == Outcome::written ? PlatformShell::getFileStamp (file) : stamp, index, base);
     }
     return list;
 }
@@ -168,6 +239,7 @@ PresetList arrangePresetList (PresetList list)
 // Missing entries are appended with the given size as well, whatever the design width.
 void storeDefaultEditorSize (PluginProcessor& processor, float width, float height, float /*designWidth*/)
 {
+    const PresetFolderLock lock (processor.presetFolder);
     const auto list = listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles);
 
     for (const auto& file : list)
@@ -175,7 +247,7 @@ void storeDefaultEditorSize (PluginProcessor& processor, float width, float heig
         if (! isDefaultPresetFile (file))
             continue;
 
-        rewritePresetFile (file, [&] (juce::XmlElement& root) { setEditorSizeEntries (root, width, height); });
+        rewritePresetFile (file, [&] (juce::XmlElement& root) { return setEditorSizeEntries (root, width, height); });
         return;
     }
 }
@@ -200,6 +272,7 @@ juce::var getGlobalSetting (PluginProcessor& processor, const juce::String& key,
 void setGlobalSetting (PluginProcessor& processor, const juce::var& value, const juce::String& key, const juce::String& type)
 {
     const auto text = value.toString();
+    const PresetFolderLock lock (processor.presetFolder);
 
     for (const auto& file : listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles))
     {
@@ -214,14 +287,36 @@ void setGlobalSetting (PluginProcessor& processor, const juce::var& value, const
             }
 
             if (! hasType)
-                return;
+                return false;
 
+            bool changed = ! hasKey;
             if (! hasKey)
                 appendEntry (root, type, key, text);
 
             for (auto* child : root.getChildIterator())
                 if (tagIs (*child, type) && firstAttributeValue (*child) == key)
-                    child->setAttribute ("value", text);
+                    changed = setValue (*child, text) || changed;
+            return changed;
         });
     }
+}
+
+bool savePresetState (const juce::File& folder, const juce::File& target, const juce::MemoryBlock& state)
+{
+    const PresetFolderLock lock (folder);
+
+    if (target.getParentDirectory() != folder)
+        return writePresetFile (target, state);
+
+    auto list = listPresetFiles (folder, FolderScan::readOnly);
+    if (! list.contains (target))
+        list.add (target);
+    const auto index = serialiseDouble (sortPresetFiles (moveDefaultPresetFirst (list)).indexOf (target));
+
+    const auto document = parseStateBlob (state);
+    if (document == nullptr)
+        return writePresetFile (target, state);
+
+    setIndexEntries (*document, index);
+    return writePresetFile (target, serialise (*document));
 }

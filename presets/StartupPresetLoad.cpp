@@ -3,12 +3,18 @@
 #include "core/Identifiers.h"
 #include "core/PluginProcessor.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetFolderLock.h"
 #include "presets/PresetRewriting.h"
 
 void loadStartupPreset (PluginProcessor& processor)
 {
-    const auto list = listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles);
-    processor.presetList = arrangePresetList (ensureDefaultPreset (processor, list));
+    {
+        // The folder first, so that even the first start holds the lock while it creates Default.
+        processor.presetFolder.createDirectory();
+        const PresetFolderLock lock (processor.presetFolder);
+        const auto list = listPresetFiles (processor.presetFolder, FolderScan::removeStaleTemporaryFiles);
+        processor.presetList = arrangePresetList (ensureDefaultPreset (processor, list));
+    }
 
     // An absent entry reads "Invalid Tree!!", whose integer value 0 selects Default.
     const int index = (int) processor.getExtraValue (qd_k735_presetindex, extraType);

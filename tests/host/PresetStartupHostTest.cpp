@@ -1,10 +1,13 @@
 #include "plugin/aax/AaxStandIn.h"
 #include "tests/support/HostedPlugin.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -48,6 +51,26 @@ TEST (PresetStartupHost, Vst3InstanceCreatesDefaultAndStartsFromIt)
     auto second = HostedPlugin::loadVst3 (bundle, 44100.0, 512);
     ASSERT_NE (second, nullptr);
     EXPECT_FLOAT_EQ (plainMix (second->getParameters()[mixIndex]->getValue()), 30.0f);
+}
+
+// Entries that are no preset files, as Default and beside it: the instance is made at once and
+// starts from the parameter defaults.
+TEST (PresetStartupHost, Vst3InstanceStartsBesideFifosAndDeviceLinks)
+{
+    TempHome home;
+    const auto folder = defaultPreset (home).getParentDirectory();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_EQ (::mkfifo (defaultPreset (home).getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::symlink ("/dev/zero", folder.getChildFile ("Zero.K735Preset").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("/dev/urandom", folder.getChildFile ("Noise.K735Preset").getFullPathName().toRawUTF8()), 0);
+
+    const Watchdog watchdog (120, "a VST3 instance beside a FIFO and device links");
+    auto instance = HostedPlugin::loadVst3 (bundle, 44100.0, 512);
+    ASSERT_NE (instance, nullptr);
+    EXPECT_FLOAT_EQ (plainMix (instance->getParameters()[mixIndex]->getValue()), 0.0f);
+    struct stat info {};
+    ASSERT_EQ (::lstat (defaultPreset (home).getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode)) << "Default is left as it is";
 }
 
 TEST (PresetStartupHost, AaxInstanceStartsFromTheSharedDefault)

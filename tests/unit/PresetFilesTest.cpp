@@ -1,9 +1,12 @@
 #include "presets/PresetFiles.h"
 #include "presets/PresetRewriting.h"
 #include "presets/StartupPresetLoad.h"
+#include "tests/support/Watchdog.h"
 #include "tests/unit/PresetFixture.h"
 
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace presetfixture;
 
@@ -188,6 +191,50 @@ TEST_F (PresetFiles, SortOrdersEntriesAfterTheFirstIgnoringCase)
         EXPECT_EQ (baseNamesOf (sortPresetFiles (filesNamed (folder, c.before))), c.after) << c.after.joinIntoString (",");
 }
 
+namespace
+{
+// The list order as the passes of exchanging neighbours give it, one compare at a time.
+PresetList sortByPasses (PresetList list)
+{
+    const int n = list.size();
+    for (int pass = 2; pass <= n - 1; ++pass)
+        for (int j = 2; j <= n - 1; ++j)
+            if (presetSortKey (list.getReference (j - 1)).compareIgnoreCase (presetSortKey (list.getReference (j))) >= 0)
+                list.swap (j - 1, j);
+    return list;
+}
+} // namespace
+
+// Names that differ only in letter case, dots that cut the key, digits, accents and the empty
+// key, in random lists of up to 40, many with several entries of one key.
+TEST_F (PresetFiles, SortGivesTheOrderOfThePassesForEveryList)
+{
+    const juce::StringArray names { "a", "A", "b", "B", "ab", "Ab", "aB", "a.b", "A.B", "a.c", "a b", "a_b", "10", "9", "09",
+                                    juce::String::fromUTF8 ("\xc3\xa4"), juce::String::fromUTF8 ("\xc3\x84"), "Default", "default",
+                                    "z", "Z", "zz", "Mix", "MIX", "mix", "mix.", "~", "" };
+    juce::Random random (735);
+    for (int round = 0; round < 3000; ++round)
+    {
+        const int size = random.nextInt (41);
+        // A few keys often: long runs of equal keys between greater and smaller ones.
+        const int alphabet = 1 + random.nextInt (names.size());
+        // Each in a folder of its own, so that entries of one name are told apart.
+        PresetList list;
+        for (int i = 0; i < size; ++i)
+            list.add (folder.getChildFile ("e" + juce::String (i)).getChildFile (names[random.nextInt (alphabet)] + presetExtension));
+
+        EXPECT_EQ (sortPresetFiles (list), sortByPasses (list)) << "round " << round << ": " << fileNamesOf (list).joinIntoString (",");
+        if (HasFailure())
+            break;
+    }
+
+    // The worst case for equal keys: every key the same, and greater keys spread between them.
+    PresetList same;
+    for (int i = 0; i < 300; ++i)
+        same.add (folder.getChildFile ("e" + juce::String (i)).getChildFile ((i % 7 == 3 ? "zz" : (i % 2 == 0 ? "Mix" : "mix")) + presetExtension));
+    EXPECT_EQ (sortPresetFiles (same), sortByPasses (same));
+}
+
 TEST_F (PresetFiles, BaseNameAndSortKey)
 {
     struct Case
@@ -263,4 +310,119 @@ TEST_F (PresetFiles, AFailedWriteLeavesTheOldFileWhole)
 
     EXPECT_EQ (bytesOf (file), old);
     EXPECT_EQ (folderContent(), juce::StringArray ("Song.K735Preset")) << "the partial temporary file is removed";
+}
+
+namespace
+{
+// What lies at a path, links not followed: its kind, a link's target, a file's size and time.
+juce::String entryOf (const juce::File& file)
+{
+    struct stat info {};
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return "missing";
+    char target[4096] = {};
+    if (S_ISLNK (info.st_mode) && ::readlink (file.getFullPathName().toRawUTF8(), target, sizeof (target) - 1) < 0)
+        return "unreadable link";
+    return juce::String ((int) (info.st_mode & S_IFMT)) + " " + juce::String::fromUTF8 (target) + " " + juce::String ((juce::int64) info.st_size) + " "
+           + juce::String ((juce::int64) info.st_mtime);
+}
+} // namespace
+
+// Folders as users have them: links to devices and FIFOs, FIFOs, folders, links to nothing and
+// huge files under preset names. None is opened, listed, read or replaced, and every operation
+// on the folder ends, as Default and as any other preset.
+TEST_F (PresetFiles, EntriesThatAreNoRegularFilesAreNeverOpenedNorReplaced)
+{
+    const auto outside = home.folder().getChildFile ("outside");
+    ASSERT_TRUE (outside.createDirectory());
+    const auto fifo = outside.getChildFile ("fifo");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto link = [] (const juce::String& to) {
+        return [to] (const juce::File& at) { return ::symlink (to.toRawUTF8(), at.getFullPathName().toRawUTF8()) == 0; };
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<bool (const juce::File&)> make;
+        bool listed;
+    };
+    const Case cases[] = {
+        { "a link to /dev/zero", link ("/dev/zero"), false },
+        { "a link to /dev/urandom", link ("/dev/urandom"), false },
+        { "a FIFO", [] (const juce::File& at) { return ::mkfifo (at.getFullPathName().toRawUTF8(), 0600) == 0; }, false },
+        { "a link to a FIFO", link (fifo.getFullPathName()), false },
+        { "a folder with a preset in it", [] (const juce::File& at) { return at.createDirectory() && at.getChildFile ("A.K735Preset").create(); }, false },
+        { "a link to a folder", link (outside.getFullPathName()), false },
+        { "a link to nothing", link (outside.getChildFile ("gone").getFullPathName()), false },
+        { "a file of 17 MB", [] (const juce::File& at) { return at.create() && ::truncate (at.getFullPathName().toRawUTF8(), 17 << 20) == 0; }, true },
+    };
+
+    const auto stale = "<K735><EXTRA id=\"qd_k735_presetname\" value=\"Old\"/><EXTRA id=\"qd_k735_glabel_btn\" value=\"0\"/></K735>";
+    for (const auto& c : cases)
+    {
+        for (const juce::String name : { "Default", "Odd" })
+        {
+            const auto what = juce::String (c.what) + " as " + name;
+            folder.deleteRecursively();
+            const auto good = write ("Good.K735Preset", stale);
+            if (name != "Default")
+                write ("Default.K735Preset", stale);
+            const auto odd = folder.getChildFile (name + presetExtension);
+            ASSERT_TRUE (c.make (odd)) << what;
+            const auto before = entryOf (odd);
+
+            const Watchdog watchdog (60, what);
+            EXPECT_EQ (listPresetFiles (folder, FolderScan::readOnly).contains (odd), c.listed) << what;
+            EXPECT_TRUE (loadPresetData ({ odd }, 0).isEmpty()) << what;
+            if (! c.listed)
+            {
+                EXPECT_FALSE (writePresetFile (odd, blobOf (stale))) << what;
+            }
+
+            PluginProcessor started; // the start-up load, as a host creates an instance
+            getGlobalSetting (started, qd_k735_glabel_btn, extraType);
+            setGlobalSetting (started, true, qd_k735_glabel_btn, extraType);
+            storeDefaultEditorSize (started, 480.0f, 1378.0f, 240.0f);
+
+            EXPECT_EQ (entryOf (odd), before) << what << " is left as it is";
+            EXPECT_EQ (entriesOf (good, qd_k735_presetname), juce::StringArray ("Good")) << what << ": the others are kept up to date";
+            EXPECT_EQ (entriesOf (good, qd_k735_glabel_btn), juce::StringArray ("1")) << what;
+            if (name == "Default")
+            {
+                EXPECT_FALSE (started.presetList.isEmpty()) << what;
+                EXPECT_EQ (started.presetList[0], odd) << what << ": Default's place is taken, and nothing is loaded from it";
+                EXPECT_EQ (started.getExtraValue (qd_k735_presetname, extraType).toString(), "Invalid Tree!!") << what;
+            }
+        }
+    }
+}
+
+// A preset kept elsewhere (a synced folder) and linked into the preset folder, directly or
+// through another link, stays linked when it is rewritten or saved over.
+TEST_F (PresetFiles, ALinkedPresetIsWrittenThroughAndStaysALink)
+{
+    const auto synced = home.folder().getChildFile ("synced");
+    const auto target = writeFile (synced, "Song.K735Preset", blobOf ("<K735><EXTRA id=\"qd_k735_presetname\" value=\"Old\"/></K735>"));
+    ASSERT_TRUE (folder.createDirectory());
+    const auto middle = synced.getChildFile ("Latest.K735Preset");
+    ASSERT_EQ (::symlink ("Song.K735Preset", middle.getFullPathName().toRawUTF8()), 0) << "a relative link";
+    const auto direct = folder.getChildFile ("Song.K735Preset");
+    const auto chained = folder.getChildFile ("Latest.K735Preset");
+    ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), direct.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (middle.getFullPathName().toRawUTF8(), chained.getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ (listPresetFiles (folder, FolderScan::readOnly).size(), 2);
+
+    rewritePresetNames ({ direct });
+    EXPECT_EQ (entriesOf (target, qd_k735_presetname), juce::StringArray ("Song"));
+
+    const auto saved = blobOf ("<K735><EXTRA id=\"qd_k735_presetname\" value=\"Latest\"/></K735>");
+    EXPECT_TRUE (writePresetFile (chained, saved));
+    EXPECT_EQ (bytesOf (target), saved);
+
+    for (const auto& link : { direct, chained, middle })
+        EXPECT_TRUE (link.isSymbolicLink()) << link.getFileName();
+    EXPECT_EQ (folderContent(), juce::StringArray ({ "Latest.K735Preset", "Song.K735Preset" })) << "no temporary file is left";
+    EXPECT_EQ (synced.findChildFiles (juce::File::findFiles, false, "*").size(), 2);
 }

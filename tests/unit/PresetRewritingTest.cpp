@@ -86,7 +86,7 @@ TEST_F (PresetRewriting, FilesThatAreAlreadyRightAreNotWritten)
         before.emplace_back (file);
     }
 
-    EXPECT_FALSE (rewritePresetFile (list[0], [] (juce::XmlElement&) {}));
+    EXPECT_FALSE (rewritePresetFile (list[0], [] (juce::XmlElement&) { return false; }));
     rewritePresetIndices (list);
     rewritePresetNames (list);
     set (true);
@@ -127,7 +127,7 @@ TEST_F (PresetRewriting, UnreadableOrCorruptFilesAreNeverTouched)
     rewritePresetNames (list);
     set (true);
     for (const auto& file : list)
-        EXPECT_FALSE (rewritePresetFile (file, [] (juce::XmlElement& root) { root.createNewChildElement ("EXTRA"); }));
+        EXPECT_FALSE (rewritePresetFile (file, [] (juce::XmlElement& root) { root.createNewChildElement ("EXTRA"); return true; }));
 
     for (const auto& snapshot : before)
         EXPECT_TRUE (snapshot.unchanged()) << snapshot.file.getFileName();

@@ -204,3 +204,32 @@ TEST_F (StartupPresetLoad, ADamagedDefaultIsNeverRewrittenAndNothingIsLoaded)
         EXPECT_EQ (folderContent(), juce::StringArray ("Default.K735Preset")) << name;
     }
 }
+
+// A later start looks again at every file that changed since the last one, also when the change
+// kept the file's size and its modification time was put back, as copying tools do.
+TEST_F (StartupPresetLoad, AFileChangedSinceTheLastStartIsCheckedAgain)
+{
+    const auto song = write ("Song.K735Preset", presetState (10.0f, extra (qd_k735_presetindex, "7")));
+    start();
+    ASSERT_EQ (entriesOf (song, qd_k735_presetname), juce::StringArray ("Song"));
+    ASSERT_EQ (entriesOf (song, qd_k735_presetindex), juce::StringArray ("1.0"));
+
+    auto edited = bytesOf (song);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (edited.getData()) + 8, (int) edited.getSize() - 9);
+    const auto stale = text.replace ("value=\"Song\"", "value=\"Sonx\"").replace ("value=\"1.0\"", "value=\"4.0\"");
+    ASSERT_EQ (stale.getNumBytesAsUTF8(), text.getNumBytesAsUTF8());
+    edited.copyFrom (stale.toRawUTF8(), 8, stale.getNumBytesAsUTF8());
+    const auto modified = song.getLastModificationTime();
+    {
+        juce::FileOutputStream out (song);
+        ASSERT_TRUE (out.openedOk());
+        out.setPosition (0);
+        out.write (edited.getData(), edited.getSize());
+    }
+    ASSERT_TRUE (song.setLastModificationTime (modified));
+    ASSERT_EQ (entriesOf (song, qd_k735_presetname), juce::StringArray ("Sonx"));
+
+    start();
+    EXPECT_EQ (entriesOf (song, qd_k735_presetname), juce::StringArray ("Song"));
+    EXPECT_EQ (entriesOf (song, qd_k735_presetindex), juce::StringArray ("1.0"));
+}
