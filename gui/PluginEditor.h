@@ -62,6 +62,8 @@ private:
     // On the grid of twice the design resolution; the image fills the whole button.
     void placeButton (float x, float y, float w, float h, juce::ToggleButton& button, LAFs::ButtonLAF& laf);
     juce::Rectangle<int> onDesignGrid (float x, float y, float w, float h, float unit) const;
+    // Where the layout is drawn: the editor's bounds at the layout's aspect ratio.
+    juce::Rectangle<int> layoutArea() const;
     void showOptionsMenu();
     void toggleGraph();
     void selectBackground();
@@ -82,6 +84,8 @@ public:
     juce::Image background;
     juce::Image blurredSnapshot;
     juce::Colour dimColour { 0xff232323 };
+    // Fills the editor beyond the layout when the host gives it another shape.
+    juce::Colour spareColour;
     VersionWindowGui versionWindow;
     GuidePaths guidePaths;
     TransitionComponent transition;

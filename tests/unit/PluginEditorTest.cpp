@@ -84,12 +84,15 @@ struct EditorOnDisplay : DisplayTest
         pump (30);
     }
 
-    static void paintOnce (juce::Component& c)
+    static juce::Image picture (juce::Component& c)
     {
         juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
         juce::Graphics g (image);
         c.paintEntireComponent (g, false);
+        return image;
     }
+
+    static void paintOnce (juce::Component& c) { picture (c); }
 };
 } // namespace
 
@@ -240,6 +243,68 @@ TEST_F (EditorOnDisplay, StoredSizesOfTheOtherLayoutAreConvertedAndUnusableOnesD
     }
 }
 
+// A host's view may give the editor any bounds, past its constrainer.
+TEST_F (EditorOnDisplay, BoundsOfAnotherShapeKeepTheLayoutAtOneScaleAndFillTheRest)
+{
+    struct Case
+    {
+        const char* what;
+        bool wide;
+        Size imposed, layout;
+    };
+    const Case cases[] = {
+        { "narrow in a window as wide as a host's toolbar", false, { 392, 689 }, { 240, 689 } },
+        { "wide, stretched across", true, { 1372, 689 }, { 840, 689 } },
+        { "narrow, taller", false, { 240, 900 }, { 240, 689 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor->graphShown = c.wide;
+        auto& e = open();
+        ASSERT_EQ (sizeOf (e), c.layout);
+        pump (150);
+
+        // The corner resizer belongs to the window's corner; everything else to the layout.
+        const auto isLayout = [] (juce::Component* child) { return dynamic_cast<juce::ResizableCornerComponent*> (child) == nullptr; };
+        std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> placed;
+        juce::Rectangle<int> corner;
+        for (auto* child : e.getChildren())
+            if (isLayout (child))
+                placed.emplace_back (child, child->getBounds());
+            else
+                corner = child->getBounds();
+        const auto reference = picture (e);
+
+        e.setBounds (0, 0, c.imposed.x, c.imposed.y);
+        for (const auto& [child, bounds] : placed)
+            EXPECT_EQ (child->getBounds(), bounds) << child->getName() << " keeps its place";
+        EXPECT_EQ (e.irGraph.isVisible(), c.wide) << "the graph never shows beside the narrow layout";
+
+        const auto shown = picture (e);
+        int differing = 0, notSpare = 0;
+        juce::Rectangle<int> differingArea;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+            {
+                const auto pixel = shown.getPixelAt (x, y);
+                if (x < c.layout.x && y < c.layout.y)
+                {
+                    if (! corner.contains (x, y) && pixel != reference.getPixelAt (x, y))
+                    {
+                        ++differing;
+                        differingArea = differingArea.getUnion ({ x, y, 1, 1 });
+                    }
+                }
+                else if (x < c.imposed.x - 18 || y < c.imposed.y - 18)
+                    notSpare += pixel != e.spareColour;
+            }
+        EXPECT_EQ (differing, 0) << "the layout's picture is the one at its exact size; differing within " << differingArea.toString();
+        EXPECT_EQ (notSpare, 0) << "beyond the layout the window shows the background's colour";
+        EXPECT_TRUE (e.spareColour.isOpaque());
+    }
+}
+
 TEST_F (EditorOnDisplay, ZoomThatIsNoNumberLeavesTheSliderAtItsBottomAndTheGraphFinite)
 {
     for (const auto& zoom : { juce::var ("nan"), juce::var ("inf"), juce::var ("-inf"), juce::var ("1e400") })
@@ -357,11 +422,7 @@ TEST_F (EditorOnDisplay, AboutShowsThePanelOverTheBlurredEditorAndHidesTheContro
 {
     auto& e = open();
     pump (150);
-    juce::Image before (juce::Image::ARGB, e.getWidth(), e.getHeight(), true);
-    {
-        juce::Graphics g (before);
-        e.paintEntireComponent (g, false);
-    }
+    const auto before = picture (e);
 
     e.handleOptionsMenuResult (OptionsMenu::aboutItem);
     EXPECT_EQ (processor->hostFormatName, juce::AudioProcessor::getWrapperTypeDescription (processor->wrapperType));
@@ -371,11 +432,7 @@ TEST_F (EditorOnDisplay, AboutShowsThePanelOverTheBlurredEditorAndHidesTheContro
     EXPECT_FALSE (e.mainPanel.isVisible());
 
     // Above and below the panel the editor shows its blurred, dimmed snapshot.
-    juce::Image during (juce::Image::ARGB, e.getWidth(), e.getHeight(), true);
-    {
-        juce::Graphics g (during);
-        e.paintEntireComponent (g, false);
-    }
+    const auto during = picture (e);
     const auto edgeContrast = [] (const juce::Image& image)
     {
         float sum = 0.0f;
