@@ -11,6 +11,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/unit/PresetFixture.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -377,20 +378,79 @@ TEST_F (EditorOnDisplay, PresetLoadKeepsTheWindowSizeAndResyncsTheView)
     EXPECT_EQ (e.zoomSlider.getValue(), 8.0);
 }
 
-TEST_F (EditorOnDisplay, HammerOverlayFollowsAutomationWithinATick)
+TEST_F (EditorOnDisplay, HammerOverlayFollowsAutomationAtTheNextTick)
 {
     auto& e = open();
-    ASSERT_TRUE (runUntil ([&] { return e.hpfPositionLaf.overlayOn; }, 300)) << "the hammer section starts off";
+    EXPECT_TRUE (e.isTimerRunning (PluginEditor::aboutAndHammerTimer));
+    EXPECT_EQ (e.getTimerInterval (PluginEditor::aboutAndHammerTimer), 100);
+    e.stopTimer (PluginEditor::aboutAndHammerTimer); // ticked here
+    e.timerCallback (PluginEditor::aboutAndHammerTimer);
+    ASSERT_TRUE (e.hpfPositionLaf.overlayOn) << "the hammer section starts off";
 
     auto* hammer = processor->getValueTreeState().getParameter (qd_k735_hammeractv_btn);
     for (const bool on : { true, false, true })
     {
         // Automation arrives on another thread.
         std::thread ([hammer, on] { hammer->setValueNotifyingHost (on ? 1.0f : 0.0f); }).join();
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        ASSERT_TRUE (runUntil ([&] { return e.hpfPositionLaf.overlayOn == ! on; }, 1000)) << on;
-        EXPECT_LE (juce::Time::getMillisecondCounterHiRes() - start, 200.0) << "within one 100 ms tick, give or take the scheduler";
+        EXPECT_EQ (e.hpfPositionLaf.overlayOn, on) << "until the next tick";
+        e.timerCallback (PluginEditor::aboutAndHammerTimer);
+        EXPECT_EQ (e.hpfPositionLaf.overlayOn, ! on) << "at the next tick";
     }
+}
+
+TEST_F (EditorOnDisplay, SampleRateTimerGivesTheGraphTheProcessorsRateAndRebuildsTheCurve)
+{
+    processor->graphShown = true;
+    auto& e = open();
+    EXPECT_EQ (e.getTimerInterval (PluginEditor::sampleRateTimer), 30);
+    e.stopTimer (PluginEditor::sampleRateTimer); // ticked here
+    e.timerCallback (PluginEditor::sampleRateTimer);
+    ASSERT_EQ (e.irGraph.getSampleRate(), 48000.0f);
+
+    for (const double rate : { 96000.0, 44100.0, 192000.0 })
+    {
+        const auto curve = e.irGraph.getCurve();
+        processor->prepareToPlay (rate, 512);
+        EXPECT_NE (e.irGraph.getSampleRate(), (float) rate) << "until the next tick";
+        e.timerCallback (PluginEditor::sampleRateTimer);
+        EXPECT_EQ (e.irGraph.getSampleRate(), (float) rate);
+        EXPECT_FALSE (e.irGraph.getCurve() == curve) << "the curve is rebuilt for " << rate << " Hz at once";
+    }
+}
+
+// Whatever else decides when a measurement runs, the narrow window runs none.
+TEST_F (EditorOnDisplay, ResponseIsMeasuredOnlyWhileTheGraphIsShown)
+{
+    auto& e = open();
+    showWindow (e);
+    EXPECT_EQ (e.getTimerInterval (PluginEditor::measurementTimer), 10);
+    const auto magnitudes = [&] { return IRGraph::measuredMagnitudes (*processor); };
+    const auto ticks = [&]
+    {
+        for (int i = 0; i < 20; ++i)
+            e.timerCallback (PluginEditor::measurementTimer);
+        pump (100); // and the running timers
+    };
+    const auto prepared = magnitudes();
+    ASSERT_FALSE (prepared.empty());
+    ASSERT_TRUE (std::all_of (prepared.begin(), prepared.end(), [] (double m) { return m == 0.0; })) << "prepared, never measured";
+
+    ticks();
+    EXPECT_EQ (magnitudes(), prepared) << "the narrow window measures nothing";
+
+    click (e.graphButton);
+    EXPECT_TRUE (runUntil ([&] { return magnitudes() != prepared; })) << "the shown graph is measured";
+
+    // Hidden again, a change of the response stays unmeasured until the graph shows.
+    click (e.graphButton);
+    ASSERT_EQ (e.getDesignWidth(), 240.0f);
+    const auto hidden = magnitudes();
+    processor->getValueTreeState().getParameter (qd_k735_eq3gain_sldr)->setValueNotifyingHost (1.0f);
+    ticks();
+    EXPECT_EQ (magnitudes(), hidden) << "the narrow window measures nothing";
+
+    click (e.graphButton);
+    EXPECT_TRUE (runUntil ([&] { return magnitudes() != hidden; })) << "the shown graph measures the new response";
 }
 
 TEST_F (EditorOnDisplay, TwoEditorsOfTwoInstancesKeepTheirOwnLayouts)
@@ -427,7 +487,8 @@ TEST_F (EditorOnDisplay, AboutShowsThePanelOverTheBlurredEditorAndHidesTheContro
     e.handleOptionsMenuResult (OptionsMenu::aboutItem);
     EXPECT_EQ (processor->hostFormatName, juce::AudioProcessor::getWrapperTypeDescription (processor->wrapperType));
     EXPECT_EQ (Size (e.blurredSnapshot.getWidth(), e.blurredSnapshot.getHeight()), sizeOf (e));
-    ASSERT_TRUE (runUntil ([&] { return e.versionWindow.isVisible(); }, 300)) << "the timer shows the panel";
+    e.timerCallback (PluginEditor::aboutAndHammerTimer);
+    ASSERT_TRUE (e.versionWindow.isVisible()) << "the timer's tick shows the panel";
     EXPECT_FALSE (e.optionsButton.isVisible());
     EXPECT_FALSE (e.mainPanel.isVisible());
 
@@ -444,7 +505,8 @@ TEST_F (EditorOnDisplay, AboutShowsThePanelOverTheBlurredEditorAndHidesTheContro
     EXPECT_LT (edgeContrast (during), 0.6f * edgeContrast (before)) << "blurred";
 
     e.versionWindow.aboutShown = 0; // as a press in the editor leaves it
-    ASSERT_TRUE (runUntil ([&] { return ! e.versionWindow.isVisible(); }, 300));
+    e.timerCallback (PluginEditor::aboutAndHammerTimer);
+    ASSERT_FALSE (e.versionWindow.isVisible()) << "the timer's tick hides the panel";
     EXPECT_TRUE (e.optionsButton.isVisible());
     EXPECT_TRUE (e.mainPanel.isVisible());
 }
@@ -470,13 +532,13 @@ TEST_F (EditorOnDisplay, OptionsMenuOpensFromItsButtonAndItsChoicesReachTheEdito
         sendMouse (e, centre, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
         sendMouse (e, centre, juce::ModifierKeys());
         auto* modal = juce::ModalComponentManager::getInstance();
-        ASSERT_TRUE (runUntil ([&] { return modal->getNumModalComponents() > 0; }, 1000)) << "the menu opens";
+        ASSERT_TRUE (runUntil ([&] { return modal->getNumModalComponents() > 0; })) << "the menu opens";
         auto* menuPeer = modal->getModalComponent (0)->getPeer();
         ASSERT_NE (menuPeer, nullptr);
         for (int i = 0; i < downs; ++i)
             menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
         menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-        ASSERT_TRUE (runUntil ([&] { return modal->getNumModalComponents() == 0; }, 1000));
+        ASSERT_TRUE (runUntil ([&] { return modal->getNumModalComponents() == 0; })) << "the menu closes";
         pump (50);
     };
 

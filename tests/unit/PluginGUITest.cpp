@@ -574,6 +574,74 @@ TEST_F (PluginGUIBehaviour, OversamplingIsOnlyOfferedWithTheHammerSectionUpTo96k
     EXPECT_FALSE (os.isEnabled());
 }
 
+TEST_F (PluginGUIBehaviour, TickLightsThePassFilterSelectorsWhileOnAndOffTheirOffEnd)
+{
+    struct Selector
+    {
+        const char* what;
+        MToggleButton& onSwitch;
+        MSlider& selector;
+        LAFs::SliderLAF& laf;
+        double offEnd, elsewhere;
+    };
+    const Selector selectors[] = {
+        { "LP", panel->lpOnSwitch, panel->lpSelector, panel->lpLaf, panel->lpSelector.getMaximum(), panel->lpSelector.getMaximum() - 1.0 },
+        { "HP", panel->hpOnSwitch, panel->hpSelector, panel->hpLaf, panel->hpSelector.getMinimum(), panel->hpSelector.getMinimum() + 1.0 },
+    };
+    for (const auto& s : selectors)
+    {
+        SCOPED_TRACE (s.what);
+        const std::tuple<bool, double, bool> steps[] = {
+            { true, s.elsewhere, true }, { true, s.offEnd, false }, { false, s.elsewhere, false }, { true, s.elsewhere, true },
+        };
+        for (const auto& [on, position, lit] : steps)
+        {
+            s.onSwitch.setToggleState (on, juce::sendNotificationSync);
+            s.selector.setValue (position, juce::sendNotificationSync);
+            tick();
+            EXPECT_EQ (s.laf.getVariant(), lit) << (on ? "on" : "off") << " at " << position;
+        }
+    }
+}
+
+TEST_F (PluginGUIBehaviour, TickDimsTheShelfAndBandGainKnobsWhileTheirSectionIsOff)
+{
+    struct Knob
+    {
+        const char* what;
+        MToggleButton& onSwitch;
+        MSlider& knob;
+        LAFs::SliderLAF& laf;
+    };
+    std::vector<Knob> knobs { { "HS", panel->hsOnSwitch, panel->hsGainKnob, panel->hsGainLaf },
+                              { "LS", panel->lsOnSwitch, panel->lsGainKnob, panel->lsGainLaf } };
+    using Id = PluginGUI::BandId;
+    for (const auto& [name, id] : { std::pair { "HB", Id::hb }, std::pair { "HMB", Id::hmb }, std::pair { "LMB", Id::lmb }, std::pair { "LB", Id::lb } })
+    {
+        auto& b = panel->band (id);
+        knobs.push_back ({ name, b.onSwitch, b.gainKnob, b.gainLaf });
+    }
+
+    for (const auto& k : knobs)
+    {
+        SCOPED_TRACE (k.what);
+        for (const bool on : { false, true, false, true })
+        {
+            k.onSwitch.setToggleState (on, juce::sendNotificationSync);
+            tick();
+            EXPECT_EQ (k.laf.getVariant(), on);
+            EXPECT_NEAR (k.knob.getAlpha(), on ? 1.0f : 0.95f, 0.005f);
+        }
+    }
+
+    // An auditioned stage keeps what its knob shows until it comes back.
+    auto& hs = knobs.front();
+    processor.setStageEnabledInChains (hs.knob.getName(), 0);
+    hs.onSwitch.setToggleState (false, juce::sendNotificationSync);
+    panel->timerCallback (PluginGUI::mainTimer);
+    EXPECT_TRUE (hs.laf.getVariant());
+}
+
 TEST_F (PluginGUIBehaviour, LabelsShowWhileShiftIsHeldOrTheStoredSettingAsks)
 {
     const auto labelled = [this]
