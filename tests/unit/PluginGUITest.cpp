@@ -875,8 +875,29 @@ TEST_F (PluginGUIPicture, WholePanelWithABandOffAndThePanelWithLabels)
     tick();
 
     const auto whole = drawnTwice (*panel);
+    const Grid lowBand { 40, 780, 440, 330 };
     EXPECT_TRUE (snapshot::writePng (whole, folder.getChildFile ("panel-480x1378.png")));
-    EXPECT_TRUE (snapshot::writePng (whole.getClippedImage ({ 40, 780, 440, 330 }), folder.getChildFile ("panel-band-off.png")));
+    EXPECT_TRUE (snapshot::writePng (whole.getClippedImage (lowBand), folder.getChildFile ("panel-band-off.png")));
+
+    // The band that is off shows darker than when it is on; the rest of the panel is the same.
+    const auto brightness = [] (const juce::Image& image, Grid area)
+    {
+        double sum = 0.0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                sum += image.getPixelAt (x, y).getBrightness();
+        return sum / (double) (area.getWidth() * area.getHeight());
+    };
+    set (qd_k735_eq1act_btn, 1.0f);
+    settle();
+    tick();
+    const auto lowBandOn = drawnTwice (*panel);
+    EXPECT_LT (brightness (whole, lowBand), 0.9 * brightness (lowBandOn, lowBand)) << "the low band's overlay";
+    const Grid top { 0, 0, 480, 700 };
+    EXPECT_NEAR (brightness (whole, top), brightness (lowBandOn, top), 1.0e-6);
+    set (qd_k735_eq1act_btn, 0.0f);
+    settle();
+    tick();
 
     // Shift held: every knob has its value box, shown here as while the mouse is over it.
     keys = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
@@ -889,7 +910,22 @@ TEST_F (PluginGUIPicture, WholePanelWithABandOffAndThePanelWithLabels)
                 label != nullptr && dynamic_cast<MSlider*> (child) != nullptr && child->isVisible())
                 label->setAlpha (1.0f), ++boxes;
     EXPECT_EQ (boxes, 18);
-    EXPECT_TRUE (snapshot::writePng (renderOverBackground (*panel), folder.getChildFile ("panel-labels.png")));
+    const auto labelled = renderOverBackground (*panel);
+    EXPECT_TRUE (snapshot::writePng (labelled, folder.getChildFile ("panel-labels.png")));
+
+    // Each value box shows on the picture, where the picture without labels has none.
+    for (auto* child : panel->getChildren())
+        if (auto* knob = dynamic_cast<MSlider*> (child); knob != nullptr && knob->isVisible())
+            for (auto* grandChild : knob->getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (grandChild); label != nullptr && label->isVisible())
+                {
+                    const auto box = label->getBounds() + knob->getPosition();
+                    int differing = 0;
+                    for (int y = box.getY(); y < box.getBottom(); ++y)
+                        for (int x = box.getX(); x < box.getRight(); ++x)
+                            differing += labelled.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+                    EXPECT_GT (differing, 10) << knob->getName() << "'s value box";
+                }
 }
 
 //==============================================================================
