@@ -74,6 +74,33 @@ juce::Point<int> sizeToRestore (const juce::var& storedWidth, const juce::var& s
     return { (int) w, (int) h };
 }
 
+juce::Rectangle<int> layoutArea (juce::Rectangle<int> bounds, float designWidth)
+{
+    const auto width = bounds.getWidth(), height = bounds.getHeight();
+    // Compared as products, so that a bounds of the exact ratio takes all of it.
+    if ((double) width * designHeight >= (double) height * designWidth)
+        return { bounds.getX(), bounds.getY(), juce::jmin (width, juce::roundToInt ((double) height * designWidth / designHeight)), height };
+    return { bounds.getX(), bounds.getY(), width, juce::jmin (height, juce::roundToInt ((double) width * designHeight / designWidth)) };
+}
+
+juce::Colour spareAreaColour (const juce::Image& background)
+{
+    if (! background.isValid())
+        return juce::Colours::black;
+
+    const auto x = background.getWidth() - 1;
+    double red = 0.0, green = 0.0, blue = 0.0;
+    for (int y = 0; y < background.getHeight(); ++y)
+    {
+        const auto pixel = background.getPixelAt (x, y);
+        red += pixel.getRed();
+        green += pixel.getGreen();
+        blue += pixel.getBlue();
+    }
+    const auto mean = [n = (double) background.getHeight()] (double sum) { return (juce::uint8) juce::roundToInt (sum / n); };
+    return juce::Colour (mean (red), mean (green), mean (blue));
+}
+
 double storedZoomRange (const juce::var& stored)
 {
     const auto value = (double) stored;

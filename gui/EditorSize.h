@@ -28,6 +28,15 @@ juce::Rectangle<int> displaysUserArea();
 juce::Point<int> sizeToRestore (const juce::var& storedWidth, const juce::var& storedHeight, float designWidth,
                                 const Limits& limits);
 
+// Where a layout of the given design width is drawn inside the editor's bounds: the largest
+// rectangle of the layout's aspect ratio that fits, at the top left. A host may impose any shape;
+// the layout keeps one scale across and down.
+juce::Rectangle<int> layoutArea (juce::Rectangle<int> bounds, float designWidth);
+
+// The colour of the editor's area beyond the layout: the background picture's right edge, on
+// average.
+juce::Colour spareAreaColour (const juce::Image& background);
+
 // The stored dB range of the response graph; 0, as if absent, when it is no finite number.
 double storedZoomRange (const juce::var& stored);
 } // namespace EditorSize

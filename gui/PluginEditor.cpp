@@ -71,6 +71,9 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     // Every opened editor stamps the state with the running version.
     pluginProcessor.setExtraValue (juce::String (PluginIdentity::version), qd_k735_version, extraType);
 
+    // The children added since the first layout: the graph side shows only in the wide one.
+    resized();
+
     // Presses on any child reach mouseDown too.
     addMouseListener (this, true);
 }
@@ -102,9 +105,12 @@ void PluginEditor::initSlider (juce::Slider& slider, LAFs::SliderLAF& laf)
     slider.setLookAndFeel (&laf);
 }
 
+juce::Rectangle<int> PluginEditor::layoutArea() const { return EditorSize::layoutArea (getLocalBounds(), designWidth); }
+
 juce::Rectangle<int> PluginEditor::onDesignGrid (float x, float y, float w, float h, float unit) const
 {
-    const auto width = (float) getWidth(), height = (float) getHeight(), designHeight = (float) EditorSize::designHeight;
+    const auto area = layoutArea();
+    const auto width = (float) area.getWidth(), height = (float) area.getHeight(), designHeight = (float) EditorSize::designHeight;
     const auto across = [&] (float v) { return (int) (v * unit * width / designWidth); };
     const auto down = [&] (float v) { return (int) (v * unit * height / designHeight); };
     return { across (x), down (y), across (w), down (h) };
@@ -149,15 +155,17 @@ void PluginEditor::selectBackground()
     background = designWidth == EditorSize::wideDesignWidth
                      ? juce::ImageCache::getFromMemory (BinaryData::_K735_background_long_png, BinaryData::_K735_background_long_pngSize)
                      : juce::ImageCache::getFromMemory (BinaryData::_K735_background_png, BinaryData::_K735_background_pngSize);
+    spareColour = EditorSize::spareAreaColour (background);
 }
 
 //==============================================================================
 void PluginEditor::resized()
 {
-    const auto width = (float) getWidth(), height = (float) getHeight();
+    const auto area = layoutArea();
+    const auto width = (float) area.getWidth(), height = (float) area.getHeight();
 
-    mainPanel.setBounds (0, 0, (int) (width * EditorSize::narrowDesignWidth / designWidth), getHeight());
-    versionWindow.setBounds (0, (int) (height * 0.25f), getWidth(), (int) (height * 0.5f));
+    mainPanel.setBounds (0, 0, (int) (width * EditorSize::narrowDesignWidth / designWidth), area.getHeight());
+    versionWindow.setBounds (0, (int) (height * 0.25f), area.getWidth(), (int) (height * 0.5f));
     placeButton (426.0f, 5.0f, 46.0f, 38.0f, optionsButton, optionsLaf);
     placeButton (19.0f, 911.0f, 56.0f, 84.0f, hpfPositionButton, hpfPositionLaf);
     placeButton (454.0f, 150.0f, 26.0f, 82.0f, graphButton, graphLaf);
@@ -170,23 +178,39 @@ void PluginEditor::resized()
     placeButton (1630.0f, 0.0f, 50.0f, 80.0f, zoomInButton, zoomInLaf);
     placeButton (1630.0f, 1298.0f, 50.0f, 80.0f, zoomOutButton, zoomOutLaf);
     placeButton (550.0f, 1230.0f, 58.0f, 50.0f, spectrumButton, spectrumLaf);
+
+    // The graph side lies beyond the narrow layout; in a window wider than that layout it
+    // would show beside it.
+    const bool wide = designWidth == EditorSize::wideDesignWidth;
+    for (auto* graphSide : std::initializer_list<juce::Component*> { &irGraph, &zoomSlider, &zoomInButton, &zoomOutButton, &spectrumButton })
+        graphSide->setVisible (wide);
 }
 
 void PluginEditor::paint (juce::Graphics& g)
 {
-    const auto bounds = getLocalBounds().toFloat();
+    const auto area = layoutArea();
+    const auto bounds = area.toFloat();
+    const bool aboutShown = versionWindow.aboutShown != 0;
 
-    if (versionWindow.aboutShown != 0)
+    if (aboutShown)
     {
         if (blurredSnapshot.isValid())
-            g.drawImage (blurredSnapshot, bounds, juce::RectanglePlacement::stretchToFit);
+            g.drawImage (blurredSnapshot, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
         g.setColour (dimColour.withAlpha (0.2f));
         g.fillAll();
     }
     else
     {
-        g.drawImage (background, bounds, juce::RectanglePlacement::stretchToFit);
+        juce::RectangleList<int> spare (getLocalBounds());
+        spare.subtract (area);
+        g.setColour (spareColour);
+        g.fillRectList (spare);
     }
+
+    // The layout draws within its own area, as at its exact size.
+    g.reduceClipRegion (area);
+    if (! aboutShown)
+        g.drawImage (background, bounds, juce::RectanglePlacement::stretchToFit);
 
     if (mainPanel.presetBar.presetLoaded != 0)
         resyncAfterPresetLoad();

@@ -15,7 +15,8 @@ class PluginProcessor;
 // The plug-in's editor window: the main panel, and beside it, while shown, the response graph
 // with its zoom strip and spectrum switch; the options menu and the about panel. The window keeps
 // its aspect ratio and lays itself out in design units that scale with its size: 240 x 689 while
-// the graph is hidden (narrow), 840 x 689 while it is shown (wide).
+// the graph is hidden (narrow), 840 x 689 while it is shown (wide). Bounds of another shape,
+// as a host may impose, hold the layout at one scale in their top left; the rest is filled.
 //
 // What outlives the editor is held by the processor: the size, zoom, spectrum switch and version
 // as stored values of the state, and whether the graph is shown.
@@ -62,6 +63,8 @@ private:
     // On the grid of twice the design resolution; the image fills the whole button.
     void placeButton (float x, float y, float w, float h, juce::ToggleButton& button, LAFs::ButtonLAF& laf);
     juce::Rectangle<int> onDesignGrid (float x, float y, float w, float h, float unit) const;
+    // Where the layout is drawn: the editor's bounds at the layout's aspect ratio.
+    juce::Rectangle<int> layoutArea() const;
     void showOptionsMenu();
     void toggleGraph();
     void selectBackground();
@@ -82,6 +85,8 @@ public:
     juce::Image background;
     juce::Image blurredSnapshot;
     juce::Colour dimColour { 0xff232323 };
+    // Fills the editor beyond the layout when the host gives it another shape.
+    juce::Colour spareColour;
     VersionWindowGui versionWindow;
     GuidePaths guidePaths;
     TransitionComponent transition;

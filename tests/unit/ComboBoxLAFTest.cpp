@@ -487,6 +487,18 @@ namespace
                 pump (100);
                 juce::Desktop::setMousePosition (entry);
                 pump (200);
+
+                // Every entry listed; the one under the mouse stands out from its neighbours,
+                // which look alike.
+                EXPECT_EQ (popup->getNumChildComponents(), items);
+                const auto list = popup->createComponentSnapshot (popup->getLocalBounds());
+                const auto rowColour = [&] (int index)
+                {
+                    const auto row = popup->getChildComponent (index)->getBounds();
+                    return list.getPixelAt (row.getX() + 2, row.getCentreY());
+                };
+                EXPECT_NE (rowColour (3), rowColour (2)) << "the entry under the mouse is highlighted";
+                EXPECT_EQ (rowColour (2), rowColour (4));
             }
 
             EXPECT_TRUE (popup != nullptr) << "the list closed by itself";

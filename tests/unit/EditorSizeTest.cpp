@@ -90,3 +90,38 @@ TEST (EditorSize, ZoomRangeThatIsNoNumberReadsAsAbsent)
     for (const auto& [stored, expected] : cases)
         EXPECT_EQ (storedZoomRange (stored), expected) << stored.toString();
 }
+
+TEST (EditorSize, LayoutTakesTheLargestAreaOfItsRatioAtTheTopLeft)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> bounds;
+        float designWidth;
+        juce::Rectangle<int> expected;
+    };
+    const Case cases[] = {
+        { "exact narrow", { 0, 0, 240, 689 }, narrowDesignWidth, { 0, 0, 240, 689 } },
+        { "exact wide at scale 2", { 0, 0, 1680, 1378 }, wideDesignWidth, { 0, 0, 1680, 1378 } },
+        { "narrow, host window as wide as its toolbar", { 0, 0, 392, 689 }, narrowDesignWidth, { 0, 0, 240, 689 } },
+        { "narrow at scale 2, wider window", { 0, 0, 644, 1378 }, narrowDesignWidth, { 0, 0, 480, 1378 } },
+        { "wide, stretched by the toggle", { 0, 0, 1372, 689 }, wideDesignWidth, { 0, 0, 840, 689 } },
+        { "taller than the ratio", { 0, 0, 240, 900 }, narrowDesignWidth, { 0, 0, 240, 689 } },
+        { "off the ratio, rounded to the pixel", { 0, 0, 300, 700 }, narrowDesignWidth, { 0, 0, 244, 700 } },
+        { "narrower than the ratio", { 0, 0, 299, 870 }, narrowDesignWidth, { 0, 0, 299, 858 } },
+        { "position kept", { 10, 20, 392, 689 }, narrowDesignWidth, { 10, 20, 240, 689 } },
+        { "empty", { 0, 0, 0, 0 }, wideDesignWidth, { 0, 0, 0, 0 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (layoutArea (c.bounds, c.designWidth), c.expected) << c.what;
+}
+
+TEST (EditorSize, SpareAreaTakesTheMeanColourOfTheBackgroundsRightEdge)
+{
+    juce::Image background (juce::Image::RGB, 4, 2, true);
+    background.setPixelAt (3, 0, juce::Colour (0xff102030));
+    background.setPixelAt (3, 1, juce::Colour (0xff305070));
+    background.setPixelAt (0, 0, juce::Colours::white);
+    EXPECT_EQ (spareAreaColour (background), juce::Colour (0xff203850));
+    EXPECT_EQ (spareAreaColour ({}), juce::Colours::black);
+}

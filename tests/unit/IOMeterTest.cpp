@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -167,43 +169,23 @@ TEST_F (IOMeterTicks, ReadingThatMovesDuringTheFallRestartsTheRampFromTheShownVa
     EXPECT_NEAR (shown (IOMeter::input, 1), afterFirst + (-22.0f - afterFirst) * 20.0f / 220.0f, 1.0e-4f);
 }
 
-// The holds measured on the clock with the meter's own timers: the first rise would end its hold
-// about 500 ms after the second one, which restarts the full second.
-TEST (IOMeterHold, SecondRiseRestartsTheFullSecondOnTheClock)
+// Whether a running hold is restarted shows on the clock alone; a stopped hold timer shows that
+// the rise starts it afresh with the full second.
+TEST_F (IOMeterTicks, EveryRiseStartsItsSidesHoldAfreshWithTheFullSecond)
 {
-    std::atomic<float> rms { -13.0f };
-    IOMeter meter ([&] { return rms.load(); }, [] { return -60.0f; }, [] { return -100.0f; }, [] { return -60.0f; });
-    meter.displayMode = 1;
-    auto* messages = juce::MessageManager::getInstance();
-    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    readings.inputRms = -13.0f;
+    tick();
+    ASSERT_TRUE (meter.isTimerRunning (IOMeter::inputHoldTimer));
 
-    const auto waitFor = [&] (auto condition, double timeoutMs)
-    {
-        const auto start = now();
-        while (! condition() && now() - start < timeoutMs)
-            messages->runDispatchLoopUntil (2);
-        return now();
-    };
-    const auto shownIs = [&] (float v) { return [&meter, v] { return meter.getShownLevel (IOMeter::input) == v; }; };
+    meter.stopTimer (IOMeter::inputHoldTimer);
+    readings.inputRms = -43.0f;
+    tick();
+    EXPECT_FALSE (meter.isTimerRunning (IOMeter::inputHoldTimer)) << "a lower reading starts no hold";
 
-    waitFor (shownIs (-10.0f), 1000.0);
-    ASSERT_EQ (meter.getShownLevel (IOMeter::input), -10.0f);
-    rms = -43.0f;
-    messages->runDispatchLoopUntil (500);
-    EXPECT_EQ (meter.getShownLevel (IOMeter::input), -10.0f);
-
-    rms = -8.0f;
-    const auto secondRise = waitFor (shownIs (-5.0f), 1000.0);
-    ASSERT_EQ (meter.getShownLevel (IOMeter::input), -5.0f);
-    rms = -43.0f;
-
-    const auto fallStart = waitFor ([&] { return meter.getShownLevel (IOMeter::input) < -5.0f; }, 3000.0);
-    const auto fallEnd = waitFor (shownIs (-40.0f), 3000.0);
-    EXPECT_GE (fallStart - secondRise, 950.0);
-    EXPECT_LT (fallStart - secondRise, 1600.0);
-    // 11 ticks, the first of which starts the fall.
-    EXPECT_GE (fallEnd - fallStart, 450.0);
-    EXPECT_LT (fallEnd - fallStart, 1200.0);
+    readings.inputRms = -8.0f;
+    tick();
+    EXPECT_TRUE (meter.isTimerRunning (IOMeter::inputHoldTimer));
+    EXPECT_EQ (meter.getTimerInterval (IOMeter::inputHoldTimer), IOMeter::holdPeriod);
 }
 
 TEST (IOMeterProcessor, ShowsTheProcessorsFourMetersOnTheirSides)
@@ -444,6 +426,39 @@ struct MeterCornerPreview : juce::Component
     IOMeter meter;
     juce::ToggleButton outButton, inButton;
 };
+
+// What the meter adds to the panel's corner: ink in its two number bands only, red where the
+// side's number is red.
+void expectNumbersInTheirBands (MeterCornerPreview& preview, const juce::Image& shown, bool outputRed, bool inputRed)
+{
+    preview.meter.setVisible (false);
+    const auto bare = preview.createComponentSnapshot (preview.getLocalBounds(), true, 1.0f);
+    preview.meter.setVisible (true);
+
+    const auto bandOf = [&] (IOMeter::Side side) { return preview.meter.getNumberArea (side) + preview.meter.getPosition(); };
+    int inkOutside = 0;
+    std::map<IOMeter::Side, int> ink, redInk;
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+        {
+            const auto pixel = shown.getPixelAt (x, y);
+            if (pixel == bare.getPixelAt (x, y))
+                continue;
+            const auto side = bandOf (IOMeter::output).contains (x, y) ? std::optional (IOMeter::output)
+                              : bandOf (IOMeter::input).contains (x, y) ? std::optional (IOMeter::input)
+                                                                          : std::nullopt;
+            if (! side)
+                ++inkOutside;
+            else if (++ink[*side]; pixel.getRed() > 150 && pixel.getGreen() < 100 && pixel.getBlue() < 100)
+                ++redInk[*side];
+        }
+    EXPECT_EQ (inkOutside, 0);
+    for (const auto& [side, red] : { std::pair { IOMeter::output, outputRed }, std::pair { IOMeter::input, inputRed } })
+    {
+        EXPECT_GT (ink[side], 10) << (side == IOMeter::output ? "output" : "input") << " shows its number";
+        EXPECT_EQ (redInk[side] > 0, red) << (side == IOMeter::output ? "output" : "input") << " in red";
+    }
+}
 } // namespace
 
 TEST (IOMeterSnapshot, WritesTheMeterInBothModes)
@@ -456,14 +471,15 @@ TEST (IOMeterSnapshot, WritesTheMeterInBothModes)
         int mode;
         Readings readings;
         Readings later;   // read after the hold has run out, for five ticks
+        bool outputRed, inputRed;
     };
     const Readings unchanged { 1000.0f };
     const Cell cells[] {
-        { "PEAK  out over 0 dB", 0, { -16.0f, -4.2f, -9.0f, 1.3f }, unchanged },
-        { "PEAK  silence", 0, { -100.0f, -60.0f, -100.0f, -60.0f }, unchanged },
-        { "RMS  out -3 dB", 1, { -21.4f, -9.6f, -3.0f, -0.8f }, unchanged },
-        { "RMS  in peak 0 dB", 1, { -9.0f, 0.0f, -30.5f, -22.0f }, unchanged },
-        { "RMS  falling", 1, { -6.0f, -1.0f, -4.0f, -0.5f }, { -45.0f, -30.0f, -40.0f, -28.0f } },
+        { "PEAK  out over 0 dB", 0, { -16.0f, -4.2f, -9.0f, 1.3f }, unchanged, true, false },
+        { "PEAK  silence", 0, { -100.0f, -60.0f, -100.0f, -60.0f }, unchanged, false, false },
+        { "RMS  out -3 dB", 1, { -21.4f, -9.6f, -3.0f, -0.8f }, unchanged, false, false },
+        { "RMS  in peak 0 dB", 1, { -9.0f, 0.0f, -30.5f, -22.0f }, unchanged, false, true },
+        { "RMS  falling", 1, { -6.0f, -1.0f, -4.0f, -0.5f }, { -45.0f, -30.0f, -40.0f, -28.0f }, false, false },
     };
 
     constexpr int cellWidth = 290, enlargedHeight = 435, labelHeight = 20;
@@ -496,6 +512,7 @@ TEST (IOMeterSnapshot, WritesTheMeterInBothModes)
             }
 
             const auto image = preview.createComponentSnapshot (preview.getLocalBounds(), true, 1.0f);
+            expectNumbersInTheirBands (preview, image, cell.outputRed, cell.inputRed);
             const auto enlarge = (float) enlargedHeight / (float) image.getHeight();
             const auto x = i * cellWidth + 10;
             g.setColour (juce::Colours::white);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 using graphtest::verticesOf;
@@ -235,6 +236,24 @@ TEST (IRGraphMeasurement, NeverWaitsForAPreparationAndKeepsTheCurveMeanwhile)
     EXPECT_TRUE (graph.measureResponse());
 }
 
+namespace
+{
+// Pixels within an area that pass a test of their colour.
+int countIn (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& passes)
+{
+    const auto inside = area.getIntersection (image.getBounds());
+    int n = 0;
+    for (int y = inside.getY(); y < inside.getBottom(); ++y)
+        for (int x = inside.getX(); x < inside.getRight(); ++x)
+            n += passes (image.getPixelAt (x, y)) ? 1 : 0;
+    return n;
+}
+
+bool isCurveBlue (juce::Colour c) { return c.getRed() < 60 && c.getGreen() > 150 && c.getBlue() > 190; }
+bool isYellowish (juce::Colour c) { return c.getRed() > 120 && c.getGreen() > 120 && c.getBlue() < 90; }
+bool isWhitish (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200; }
+} // namespace
+
 TEST (IRGraphPicture, WritesTheGraphWithABoostedBandAndBothSpectraOfNoise)
 {
     const snapshot::ScopedDisplayTypeface typeface;
@@ -269,9 +288,27 @@ TEST (IRGraphPicture, WritesTheGraphWithABoostedBandAndBothSpectraOfNoise)
             graph.paintEntireComponent (g, false);
         }
 
+        // The curve rises to +8 dB over 500 Hz on the +-12 dB grid (its topmost blue there) and
+        // stays near 0 dB far from it; the input's spectrum fills the plot in yellow.
+        const auto plot = graph.getPlotArea();
+        const auto columnAt = [&] (double hz)
+        { return plot.getX() + (int) std::round ((std::log10 (hz) - 1.0) / (std::log10 (24000.0) - 1.0) * plot.getWidth()); };
+        const auto rowAt = [&] (float db) { return plot.getY() + (int) std::round ((1.0f - (db + 12.0f) / 24.0f) * (float) plot.getHeight()); };
+        const auto topOfCurve = [&] (int x)
+        {
+            for (int y = plot.getY(); y < plot.getBottom(); ++y)
+                if (isCurveBlue (alone.getPixelAt (x, y)))
+                    return y;
+            return -1;
+        };
+        EXPECT_NEAR (topOfCurve (columnAt (500.0)), rowAt (8.0f), 3 * scale);
+        const auto far = columnAt (10000.0);
+        EXPECT_EQ (countIn (alone, juce::Rectangle<int>::leftTopRightBottom (far, rowAt (5.5f), far + 1, rowAt (0.5f)), isCurveBlue), 0)
+            << "between the grid lines of 6 and 0 dB";
+        EXPECT_GT (countIn (alone, plot, isYellowish), 100) << "the input spectrum";
+
         // In the wide editor, over its background and beside the zoom scale, with a read-out
         // held on the peak.
-        const auto plot = graph.getPlotArea();
         graph.mouseDown (laftest::mouseEvent (graph, plot.getRelativePoint (0.45f, 0.1f).toFloat()));
         juce::Image editor (juce::Image::ARGB, 840 * scale, 689 * scale, true);
         {
@@ -287,6 +324,12 @@ TEST (IRGraphPicture, WritesTheGraphWithABoostedBandAndBothSpectraOfNoise)
             g.setOrigin (graph.getPosition());
             graph.paintEntireComponent (g, false);
         }
+
+        // The read-out's text above the plot, centred at 0.6 of the width.
+        const auto w = (float) graph.getWidth(), h = (float) graph.getHeight();
+        const auto readout = juce::Rectangle<float> (0.5f * w, h / 20.0f).withCentre ({ 0.6f * w, h / 40.0f }).toNearestInt();
+        EXPECT_EQ (countIn (alone, readout, isWhitish), 0);
+        EXPECT_GT (countIn (editor, readout + graph.getPosition(), isWhitish), 20) << "the read-out shows";
 
         const auto suffix = scale == 1 ? juce::String() : "@2x";
         EXPECT_TRUE (snapshot::writePng (alone, folder.getChildFile ("graph-wide" + suffix + ".png")));
@@ -308,5 +351,14 @@ TEST (IRGraphPicture, WritesTheGraphWaitingForItsFirstPreparation)
         juce::Graphics g (image);
         graph.paintEntireComponent (g, false);
     }
+    // The waiting text in white across the middle, centred.
+    const juce::Rectangle<int> middle (0, (int) (0.4f * 689.0f), 575, (int) (0.2f * 689.0f));
+    juce::Rectangle<int> ink;
+    for (int y = middle.getY(); y < middle.getBottom(); ++y)
+        for (int x = middle.getX(); x < middle.getRight(); ++x)
+            if (isWhitish (image.getPixelAt (x, y)))
+                ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+    EXPECT_GT (ink.getWidth(), 300) << "the waiting text";
+    EXPECT_LE (std::abs (ink.getX() - (575 - ink.getRight())), 3) << "centred";
     EXPECT_TRUE (snapshot::writePng (image, snapshot::folder().getChildFile ("graph-waiting.png")));
 }

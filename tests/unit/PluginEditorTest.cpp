@@ -11,6 +11,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/unit/PresetFixture.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -84,12 +85,15 @@ struct EditorOnDisplay : DisplayTest
         pump (30);
     }
 
-    static void paintOnce (juce::Component& c)
+    static juce::Image picture (juce::Component& c)
     {
         juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
         juce::Graphics g (image);
         c.paintEntireComponent (g, false);
+        return image;
     }
+
+    static void paintOnce (juce::Component& c) { picture (c); }
 };
 } // namespace
 
@@ -240,6 +244,68 @@ TEST_F (EditorOnDisplay, StoredSizesOfTheOtherLayoutAreConvertedAndUnusableOnesD
     }
 }
 
+// A host's view may give the editor any bounds, past its constrainer.
+TEST_F (EditorOnDisplay, BoundsOfAnotherShapeKeepTheLayoutAtOneScaleAndFillTheRest)
+{
+    struct Case
+    {
+        const char* what;
+        bool wide;
+        Size imposed, layout;
+    };
+    const Case cases[] = {
+        { "narrow in a window as wide as a host's toolbar", false, { 392, 689 }, { 240, 689 } },
+        { "wide, stretched across", true, { 1372, 689 }, { 840, 689 } },
+        { "narrow, taller", false, { 240, 900 }, { 240, 689 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor->graphShown = c.wide;
+        auto& e = open();
+        ASSERT_EQ (sizeOf (e), c.layout);
+        pump (150);
+
+        // The corner resizer belongs to the window's corner; everything else to the layout.
+        const auto isLayout = [] (juce::Component* child) { return dynamic_cast<juce::ResizableCornerComponent*> (child) == nullptr; };
+        std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> placed;
+        juce::Rectangle<int> corner;
+        for (auto* child : e.getChildren())
+            if (isLayout (child))
+                placed.emplace_back (child, child->getBounds());
+            else
+                corner = child->getBounds();
+        const auto reference = picture (e);
+
+        e.setBounds (0, 0, c.imposed.x, c.imposed.y);
+        for (const auto& [child, bounds] : placed)
+            EXPECT_EQ (child->getBounds(), bounds) << child->getName() << " keeps its place";
+        EXPECT_EQ (e.irGraph.isVisible(), c.wide) << "the graph never shows beside the narrow layout";
+
+        const auto shown = picture (e);
+        int differing = 0, notSpare = 0;
+        juce::Rectangle<int> differingArea;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+            {
+                const auto pixel = shown.getPixelAt (x, y);
+                if (x < c.layout.x && y < c.layout.y)
+                {
+                    if (! corner.contains (x, y) && pixel != reference.getPixelAt (x, y))
+                    {
+                        ++differing;
+                        differingArea = differingArea.getUnion ({ x, y, 1, 1 });
+                    }
+                }
+                else if (x < c.imposed.x - 18 || y < c.imposed.y - 18)
+                    notSpare += pixel != e.spareColour;
+            }
+        EXPECT_EQ (differing, 0) << "the layout's picture is the one at its exact size; differing within " << differingArea.toString();
+        EXPECT_EQ (notSpare, 0) << "beyond the layout the window shows the background's colour";
+        EXPECT_TRUE (e.spareColour.isOpaque());
+    }
+}
+
 TEST_F (EditorOnDisplay, ZoomThatIsNoNumberLeavesTheSliderAtItsBottomAndTheGraphFinite)
 {
     for (const auto& zoom : { juce::var ("nan"), juce::var ("inf"), juce::var ("-inf"), juce::var ("1e400") })
@@ -312,20 +378,79 @@ TEST_F (EditorOnDisplay, PresetLoadKeepsTheWindowSizeAndResyncsTheView)
     EXPECT_EQ (e.zoomSlider.getValue(), 8.0);
 }
 
-TEST_F (EditorOnDisplay, HammerOverlayFollowsAutomationWithinATick)
+TEST_F (EditorOnDisplay, HammerOverlayFollowsAutomationAtTheNextTick)
 {
     auto& e = open();
-    ASSERT_TRUE (runUntil ([&] { return e.hpfPositionLaf.overlayOn; }, 300)) << "the hammer section starts off";
+    EXPECT_TRUE (e.isTimerRunning (PluginEditor::aboutAndHammerTimer));
+    EXPECT_EQ (e.getTimerInterval (PluginEditor::aboutAndHammerTimer), 100);
+    e.stopTimer (PluginEditor::aboutAndHammerTimer); // ticked here
+    e.timerCallback (PluginEditor::aboutAndHammerTimer);
+    ASSERT_TRUE (e.hpfPositionLaf.overlayOn) << "the hammer section starts off";
 
     auto* hammer = processor->getValueTreeState().getParameter (qd_k735_hammeractv_btn);
     for (const bool on : { true, false, true })
     {
         // Automation arrives on another thread.
         std::thread ([hammer, on] { hammer->setValueNotifyingHost (on ? 1.0f : 0.0f); }).join();
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        ASSERT_TRUE (runUntil ([&] { return e.hpfPositionLaf.overlayOn == ! on; }, 1000)) << on;
-        EXPECT_LE (juce::Time::getMillisecondCounterHiRes() - start, 200.0) << "within one 100 ms tick, give or take the scheduler";
+        EXPECT_EQ (e.hpfPositionLaf.overlayOn, on) << "until the next tick";
+        e.timerCallback (PluginEditor::aboutAndHammerTimer);
+        EXPECT_EQ (e.hpfPositionLaf.overlayOn, ! on) << "at the next tick";
     }
+}
+
+TEST_F (EditorOnDisplay, SampleRateTimerGivesTheGraphTheProcessorsRateAndRebuildsTheCurve)
+{
+    processor->graphShown = true;
+    auto& e = open();
+    EXPECT_EQ (e.getTimerInterval (PluginEditor::sampleRateTimer), 30);
+    e.stopTimer (PluginEditor::sampleRateTimer); // ticked here
+    e.timerCallback (PluginEditor::sampleRateTimer);
+    ASSERT_EQ (e.irGraph.getSampleRate(), 48000.0f);
+
+    for (const double rate : { 96000.0, 44100.0, 192000.0 })
+    {
+        const auto curve = e.irGraph.getCurve();
+        processor->prepareToPlay (rate, 512);
+        EXPECT_NE (e.irGraph.getSampleRate(), (float) rate) << "until the next tick";
+        e.timerCallback (PluginEditor::sampleRateTimer);
+        EXPECT_EQ (e.irGraph.getSampleRate(), (float) rate);
+        EXPECT_FALSE (e.irGraph.getCurve() == curve) << "the curve is rebuilt for " << rate << " Hz at once";
+    }
+}
+
+// Whatever else decides when a measurement runs, the narrow window runs none.
+TEST_F (EditorOnDisplay, ResponseIsMeasuredOnlyWhileTheGraphIsShown)
+{
+    auto& e = open();
+    showWindow (e);
+    EXPECT_EQ (e.getTimerInterval (PluginEditor::measurementTimer), 10);
+    const auto magnitudes = [&] { return IRGraph::measuredMagnitudes (*processor); };
+    const auto ticks = [&]
+    {
+        for (int i = 0; i < 20; ++i)
+            e.timerCallback (PluginEditor::measurementTimer);
+        pump (100); // and the running timers
+    };
+    const auto prepared = magnitudes();
+    ASSERT_FALSE (prepared.empty());
+    ASSERT_TRUE (std::all_of (prepared.begin(), prepared.end(), [] (double m) { return m == 0.0; })) << "prepared, never measured";
+
+    ticks();
+    EXPECT_EQ (magnitudes(), prepared) << "the narrow window measures nothing";
+
+    click (e.graphButton);
+    EXPECT_TRUE (runUntil ([&] { return magnitudes() != prepared; })) << "the shown graph is measured";
+
+    // Hidden again, a change of the response stays unmeasured until the graph shows.
+    click (e.graphButton);
+    ASSERT_EQ (e.getDesignWidth(), 240.0f);
+    const auto hidden = magnitudes();
+    processor->getValueTreeState().getParameter (qd_k735_eq3gain_sldr)->setValueNotifyingHost (1.0f);
+    ticks();
+    EXPECT_EQ (magnitudes(), hidden) << "the narrow window measures nothing";
+
+    click (e.graphButton);
+    EXPECT_TRUE (runUntil ([&] { return magnitudes() != hidden; })) << "the shown graph measures the new response";
 }
 
 TEST_F (EditorOnDisplay, TwoEditorsOfTwoInstancesKeepTheirOwnLayouts)
@@ -357,25 +482,18 @@ TEST_F (EditorOnDisplay, AboutShowsThePanelOverTheBlurredEditorAndHidesTheContro
 {
     auto& e = open();
     pump (150);
-    juce::Image before (juce::Image::ARGB, e.getWidth(), e.getHeight(), true);
-    {
-        juce::Graphics g (before);
-        e.paintEntireComponent (g, false);
-    }
+    const auto before = picture (e);
 
     e.handleOptionsMenuResult (OptionsMenu::aboutItem);
     EXPECT_EQ (processor->hostFormatName, juce::AudioProcessor::getWrapperTypeDescription (processor->wrapperType));
     EXPECT_EQ (Size (e.blurredSnapshot.getWidth(), e.blurredSnapshot.getHeight()), sizeOf (e));
-    ASSERT_TRUE (runUntil ([&] { return e.versionWindow.isVisible(); }, 300)) << "the timer shows the panel";
+    e.timerCallback (PluginEditor::aboutAndHammerTimer);
+    ASSERT_TRUE (e.versionWindow.isVisible()) << "the timer's tick shows the panel";
     EXPECT_FALSE (e.optionsButton.isVisible());
     EXPECT_FALSE (e.mainPanel.isVisible());
 
     // Above and below the panel the editor shows its blurred, dimmed snapshot.
-    juce::Image during (juce::Image::ARGB, e.getWidth(), e.getHeight(), true);
-    {
-        juce::Graphics g (during);
-        e.paintEntireComponent (g, false);
-    }
+    const auto during = picture (e);
     const auto edgeContrast = [] (const juce::Image& image)
     {
         float sum = 0.0f;
@@ -387,7 +505,8 @@ TEST_F (EditorOnDisplay, AboutShowsThePanelOverTheBlurredEditorAndHidesTheContro
     EXPECT_LT (edgeContrast (during), 0.6f * edgeContrast (before)) << "blurred";
 
     e.versionWindow.aboutShown = 0; // as a press in the editor leaves it
-    ASSERT_TRUE (runUntil ([&] { return ! e.versionWindow.isVisible(); }, 300));
+    e.timerCallback (PluginEditor::aboutAndHammerTimer);
+    ASSERT_FALSE (e.versionWindow.isVisible()) << "the timer's tick hides the panel";
     EXPECT_TRUE (e.optionsButton.isVisible());
     EXPECT_TRUE (e.mainPanel.isVisible());
 }
@@ -413,13 +532,13 @@ TEST_F (EditorOnDisplay, OptionsMenuOpensFromItsButtonAndItsChoicesReachTheEdito
         sendMouse (e, centre, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
         sendMouse (e, centre, juce::ModifierKeys());
         auto* modal = juce::ModalComponentManager::getInstance();
-        ASSERT_TRUE (runUntil ([&] { return modal->getNumModalComponents() > 0; }, 1000)) << "the menu opens";
+        ASSERT_TRUE (runUntil ([&] { return modal->getNumModalComponents() > 0; })) << "the menu opens";
         auto* menuPeer = modal->getModalComponent (0)->getPeer();
         ASSERT_NE (menuPeer, nullptr);
         for (int i = 0; i < downs; ++i)
             menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
         menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-        ASSERT_TRUE (runUntil ([&] { return modal->getNumModalComponents() == 0; }, 1000));
+        ASSERT_TRUE (runUntil ([&] { return modal->getNumModalComponents() == 0; })) << "the menu closes";
         pump (50);
     };
 

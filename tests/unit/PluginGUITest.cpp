@@ -574,6 +574,74 @@ TEST_F (PluginGUIBehaviour, OversamplingIsOnlyOfferedWithTheHammerSectionUpTo96k
     EXPECT_FALSE (os.isEnabled());
 }
 
+TEST_F (PluginGUIBehaviour, TickLightsThePassFilterSelectorsWhileOnAndOffTheirOffEnd)
+{
+    struct Selector
+    {
+        const char* what;
+        MToggleButton& onSwitch;
+        MSlider& selector;
+        LAFs::SliderLAF& laf;
+        double offEnd, elsewhere;
+    };
+    const Selector selectors[] = {
+        { "LP", panel->lpOnSwitch, panel->lpSelector, panel->lpLaf, panel->lpSelector.getMaximum(), panel->lpSelector.getMaximum() - 1.0 },
+        { "HP", panel->hpOnSwitch, panel->hpSelector, panel->hpLaf, panel->hpSelector.getMinimum(), panel->hpSelector.getMinimum() + 1.0 },
+    };
+    for (const auto& s : selectors)
+    {
+        SCOPED_TRACE (s.what);
+        const std::tuple<bool, double, bool> steps[] = {
+            { true, s.elsewhere, true }, { true, s.offEnd, false }, { false, s.elsewhere, false }, { true, s.elsewhere, true },
+        };
+        for (const auto& [on, position, lit] : steps)
+        {
+            s.onSwitch.setToggleState (on, juce::sendNotificationSync);
+            s.selector.setValue (position, juce::sendNotificationSync);
+            tick();
+            EXPECT_EQ (s.laf.getVariant(), lit) << (on ? "on" : "off") << " at " << position;
+        }
+    }
+}
+
+TEST_F (PluginGUIBehaviour, TickDimsTheShelfAndBandGainKnobsWhileTheirSectionIsOff)
+{
+    struct Knob
+    {
+        const char* what;
+        MToggleButton& onSwitch;
+        MSlider& knob;
+        LAFs::SliderLAF& laf;
+    };
+    std::vector<Knob> knobs { { "HS", panel->hsOnSwitch, panel->hsGainKnob, panel->hsGainLaf },
+                              { "LS", panel->lsOnSwitch, panel->lsGainKnob, panel->lsGainLaf } };
+    using Id = PluginGUI::BandId;
+    for (const auto& [name, id] : { std::pair { "HB", Id::hb }, std::pair { "HMB", Id::hmb }, std::pair { "LMB", Id::lmb }, std::pair { "LB", Id::lb } })
+    {
+        auto& b = panel->band (id);
+        knobs.push_back ({ name, b.onSwitch, b.gainKnob, b.gainLaf });
+    }
+
+    for (const auto& k : knobs)
+    {
+        SCOPED_TRACE (k.what);
+        for (const bool on : { false, true, false, true })
+        {
+            k.onSwitch.setToggleState (on, juce::sendNotificationSync);
+            tick();
+            EXPECT_EQ (k.laf.getVariant(), on);
+            EXPECT_NEAR (k.knob.getAlpha(), on ? 1.0f : 0.95f, 0.005f);
+        }
+    }
+
+    // An auditioned stage keeps what its knob shows until it comes back.
+    auto& hs = knobs.front();
+    processor.setStageEnabledInChains (hs.knob.getName(), 0);
+    hs.onSwitch.setToggleState (false, juce::sendNotificationSync);
+    panel->timerCallback (PluginGUI::mainTimer);
+    EXPECT_TRUE (hs.laf.getVariant());
+}
+
 TEST_F (PluginGUIBehaviour, LabelsShowWhileShiftIsHeldOrTheStoredSettingAsks)
 {
     const auto labelled = [this]
@@ -807,8 +875,29 @@ TEST_F (PluginGUIPicture, WholePanelWithABandOffAndThePanelWithLabels)
     tick();
 
     const auto whole = drawnTwice (*panel);
+    const Grid lowBand { 40, 780, 440, 330 };
     EXPECT_TRUE (snapshot::writePng (whole, folder.getChildFile ("panel-480x1378.png")));
-    EXPECT_TRUE (snapshot::writePng (whole.getClippedImage ({ 40, 780, 440, 330 }), folder.getChildFile ("panel-band-off.png")));
+    EXPECT_TRUE (snapshot::writePng (whole.getClippedImage (lowBand), folder.getChildFile ("panel-band-off.png")));
+
+    // The band that is off shows darker than when it is on; the rest of the panel is the same.
+    const auto brightness = [] (const juce::Image& image, Grid area)
+    {
+        double sum = 0.0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                sum += image.getPixelAt (x, y).getBrightness();
+        return sum / (double) (area.getWidth() * area.getHeight());
+    };
+    set (qd_k735_eq1act_btn, 1.0f);
+    settle();
+    tick();
+    const auto lowBandOn = drawnTwice (*panel);
+    EXPECT_LT (brightness (whole, lowBand), 0.9 * brightness (lowBandOn, lowBand)) << "the low band's overlay";
+    const Grid top { 0, 0, 480, 700 };
+    EXPECT_NEAR (brightness (whole, top), brightness (lowBandOn, top), 1.0e-6);
+    set (qd_k735_eq1act_btn, 0.0f);
+    settle();
+    tick();
 
     // Shift held: every knob has its value box, shown here as while the mouse is over it.
     keys = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
@@ -821,7 +910,22 @@ TEST_F (PluginGUIPicture, WholePanelWithABandOffAndThePanelWithLabels)
                 label != nullptr && dynamic_cast<MSlider*> (child) != nullptr && child->isVisible())
                 label->setAlpha (1.0f), ++boxes;
     EXPECT_EQ (boxes, 18);
-    EXPECT_TRUE (snapshot::writePng (renderOverBackground (*panel), folder.getChildFile ("panel-labels.png")));
+    const auto labelled = renderOverBackground (*panel);
+    EXPECT_TRUE (snapshot::writePng (labelled, folder.getChildFile ("panel-labels.png")));
+
+    // Each value box shows on the picture, where the picture without labels has none.
+    for (auto* child : panel->getChildren())
+        if (auto* knob = dynamic_cast<MSlider*> (child); knob != nullptr && knob->isVisible())
+            for (auto* grandChild : knob->getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (grandChild); label != nullptr && label->isVisible())
+                {
+                    const auto box = label->getBounds() + knob->getPosition();
+                    int differing = 0;
+                    for (int y = box.getY(); y < box.getBottom(); ++y)
+                        for (int x = box.getX(); x < box.getRight(); ++x)
+                            differing += labelled.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+                    EXPECT_GT (differing, 10) << knob->getName() << "'s value box";
+                }
 }
 
 //==============================================================================

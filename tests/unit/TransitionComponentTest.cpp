@@ -129,8 +129,10 @@ TEST_F (Overlay, FillsBlackWithTheAlphaByteOfItsOpacity)
         EXPECT_EQ (pixel.getRed() | pixel.getGreen() | pixel.getBlue(), 0);
     }
 
-    while (overlay.getFadeAlpha() > 0.0f)
+    // The pause and nine steps out; a fade that never ends fails here.
+    for (int tick = 0; tick < 10 && overlay.getFadeAlpha() > 0.0f; ++tick)
         tickRunningTimer();
+    ASSERT_EQ (overlay.getFadeAlpha(), 0.0f) << "the fade ends ten ticks after it is fully black";
     EXPECT_EQ (paintedOver().getAlpha(), 0);
 }
 

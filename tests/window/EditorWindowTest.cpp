@@ -1,3 +1,4 @@
+#include "EditorPlaces.h"
 #include "WindowHost.h"
 #include "XTools.h"
 
@@ -9,21 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 
 namespace
 {
-// A point on the editor's grid of twice the design resolution, in window pixels.
-juce::Point<int> onGrid (float x, float y, juce::Point<int> windowSize, float designWidth)
-{
-    return { (int) (x * 0.5f * (float) windowSize.x / designWidth), (int) (y * 0.5f * (float) windowSize.y / (float) EditorSize::designHeight) };
-}
-
-// The graph button: 454, 150, 26 x 82 on the grid; its centre.
-juce::Point<int> graphButton (juce::Point<int> windowSize, float designWidth)
-{
-    return onGrid (454.0f + 13.0f, 150.0f + 41.0f, windowSize, designWidth);
-}
+using EditorPlaces::graphButton;
+using EditorPlaces::onGrid;
 
 // The voicing knob: 35, 405, 100 x 125 on the panel's grid, its round hit area centred at half
 // its width and 0.408 of its height.
@@ -70,15 +61,6 @@ struct EditorWindow : ::testing::Test
     juce::Point<int> wide() const { return sizeAt (scale, EditorSize::wideDesignWidth); }
 };
 
-// Distinct colours in a coarse sample of the picture: a blank or unpainted window has one or two.
-int coloursIn (const juce::Image& image)
-{
-    std::set<juce::uint32> colours;
-    for (int y = 0; y < image.getHeight(); y += 7)
-        for (int x = 0; x < image.getWidth(); x += 7)
-            colours.insert (image.getPixelAt (x, y).getARGB());
-    return (int) colours.size();
-}
 } // namespace
 
 TEST_F (EditorWindow, OpensAndClosesTwentyTimesWhileAudioRuns)
@@ -130,7 +112,7 @@ TEST_F (EditorWindow, ScreenshotsNarrowAndWide)
         const auto image = juce::ImageFileFormat::loadFrom (file);
         ASSERT_TRUE (image.isValid()) << file.getFullPathName();
         EXPECT_EQ (juce::Point<int> (image.getWidth(), image.getHeight()), size) << file.getFileName();
-        EXPECT_GT (coloursIn (image), 50) << file.getFileName() << " shows a painted editor";
+        EXPECT_GT (XTools::coloursIn (image), 50) << file.getFileName() << " shows a painted editor";
     }
 }
 

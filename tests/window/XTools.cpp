@@ -3,6 +3,7 @@
 #include "tests/support/MessageLoop.h"
 
 #include <iostream>
+#include <set>
 
 namespace XTools
 {
@@ -77,5 +78,14 @@ juce::File screenshot (const juce::String& windowId, const juce::String& name)
     file.deleteFile();
     run ({ "import", "-window", windowId, file.getFullPathName() });
     return file;
+}
+
+int coloursIn (const juce::Image& image)
+{
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight(); y += 7)
+        for (int x = 0; x < image.getWidth(); x += 7)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+    return (int) colours.size();
 }
 } // namespace XTools

@@ -22,6 +22,9 @@ void pressKey (const juce::String& windowId, const juce::String& key);
 // returns the file.
 juce::File screenshot (const juce::String& windowId, const juce::String& name);
 
+// Distinct colours in a coarse sample of a picture: a blank or unpainted window has one or two.
+int coloursIn (const juce::Image& image);
+
 // Where screenshots go: beside the test executable in the build folder.
 juce::File shotsFolder();
 } // namespace XTools
