@@ -185,7 +185,10 @@ void PluginEditor::paint (juce::Graphics& g)
     }
     else
     {
-        g.drawImage (background, bounds, juce::RectanglePlacement::stretchToFit);
+        const auto area = getLocalBounds();
+        backgroundCache.draw (g, area, juce::String::toHexString ((juce::pointer_sized_int) background.getPixelData()),
+                              [this, area] (juce::Graphics& picture)
+                              { picture.drawImage (background, area.withZeroOrigin().toFloat(), juce::RectanglePlacement::stretchToFit); });
     }
 
     if (mainPanel.presetBar.presetLoaded != 0)
@@ -318,7 +321,7 @@ void PluginEditor::timerCallback (int timerID)
     else if (timerID == measurementTimer)
     {
         if (graphButton.getToggleState())
-            irGraph.measureResponse();
+            irGraph.measureForNextRebuild();
     }
 }
 

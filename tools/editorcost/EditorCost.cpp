@@ -4,7 +4,8 @@
 // editor open, for the narrow window and the graph at one and two times its design size.
 //
 // Run it under a display large enough for the wide window at twice its size, for example
-//   xvfb-run -a -s "-screen 0 3840x2160x24" build/tools/ondrel_editor_cost [seconds]
+//   xvfb-run -a -s "-screen 0 3840x2160x24" build/tools/ondrel_editor_cost [seconds [layout]]
+// where layout, when given, picks the layouts whose name holds it (for example 1680).
 #include "core/PluginProcessor.h"
 #include "gui/EditorSize.h"
 #include "presets/PresetRewriting.h"
@@ -155,9 +156,11 @@ int main (int argc, char** argv)
     const auto seconds = argc > 1 ? juce::jmax (1.0, juce::String (argv[1]).getDoubleValue()) : 8.0;
 
     const Layout layouts[] = { { "narrow 240x689", 1, false }, { "graph 840x689", 1, true }, { "graph 1680x1378", 2, true } };
+    const auto only = argc > 2 ? juce::String (argv[2]) : juce::String();
     bool allMeasured = true;
     for (const auto& layout : layouts)
-        allMeasured = measure (layout, seconds) && allMeasured;
+        if (juce::String (layout.name).contains (only))
+            allMeasured = measure (layout, seconds) && allMeasured;
 
     return allMeasured ? 0 : 1;
 }
