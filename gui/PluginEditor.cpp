@@ -4,6 +4,7 @@
 #include "core/Identifiers.h"
 #include "core/PlatformShell.h"
 #include "core/PluginProcessor.h"
+#include "dsp/SampleRateContext.h"
 #include "gui/EditorSize.h"
 #include "gui/OptionsMenu.h"
 #include "lookandfeel/DisplayTypeface.h"
@@ -314,8 +315,11 @@ void PluginEditor::timerCallback (int timerID)
     }
     else if (timerID == sampleRateTimer)
     {
+        // The graph's rate truncated to whole hertz, as a double; a rate that is no positive
+        // finite number has no whole part and differs only from a usable one.
         const auto rate = pluginProcessor.currentSampleRate.load();
-        if ((double) (int) irGraph.getSampleRate() != rate)
+        const auto shown = (double) irGraph.getSampleRate();
+        if (SampleRateContext::isUsableRate (shown) ? std::trunc (shown) != rate : SampleRateContext::isUsableRate (rate))
             irGraph.setSampleRate (rate);
     }
     else if (timerID == measurementTimer)
