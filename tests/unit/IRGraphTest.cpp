@@ -415,3 +415,83 @@ TEST (IRGraphPicture, WritesTheGraphWaitingForItsFirstPreparation)
     }
     EXPECT_TRUE (snapshot::writePng (image, snapshot::folder().getChildFile ("graph-waiting.png")));
 }
+
+// The analyser's repaints cover the plot alone, and there the graph copies its plot and grids
+// from a picture: the pixels of painting the whole graph in place, for each dB range and size.
+TEST (IRGraphPicture, PlotRepaintedFromItsPictureIsThePlotPaintedInPlace)
+{
+    const snapshot::ScopedDisplayTypeface typeface;
+    graphtest::PreparedProcessor prepared (48000.0, 512);
+    prepared.boostLowMidBand();
+    IRGraph graph (prepared.processor, prepared.measuredSource());
+    graph.setSpectrumHidden (false);
+    prepared.play (graphtest::noise (2, 20 * 512, 12, 0.5f), 512);
+
+    for (const auto& [scale, range] : { std::pair { 1, 2.0f }, std::pair { 1, 12.0f }, std::pair { 2, 6.0f } })
+    {
+        SCOPED_TRACE ("scale " + juce::String (scale) + ", range " + juce::String (range));
+        graph.setBounds (240 * scale, 0, 575 * scale, 689 * scale);
+        graph.setGainRange (-range, range);
+        graph.measureResponse();
+        graph.updatePath();
+        graph.getAnalyser().timerCallback();
+
+        const auto plot = graph.getPlotArea();
+        const auto paintClipped = [&] (juce::Rectangle<int> clip)
+        {
+            juce::Image image (juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true);
+            juce::Graphics g (image);
+            g.reduceClipRegion (clip);
+            graph.paintEntireComponent (g, false);
+            return image;
+        };
+        // JUCE moves edges beyond a clip into the clip's outer pixels, so those differ between any
+        // two clips; the plot inside them is compared.
+        const auto whole = paintClipped (graph.getLocalBounds());
+        const auto inside = plot.reduced (1);
+        for (int frame = 0; frame < 2; ++frame) // painting the picture, then copying it
+        {
+            const auto repaint = paintClipped (plot);
+            for (int y = inside.getY(); y < inside.getBottom(); ++y)
+                for (int x = inside.getX(); x < inside.getRight(); ++x)
+                    ASSERT_EQ (repaint.getPixelAt (x, y), whole.getPixelAt (x, y)) << x << ", " << y;
+        }
+    }
+}
+
+// Timer 12 measures every 10 ms, the curve is rebuilt every 33 ms: a measurement waits for the
+// rebuild that reads it, and a tick with nothing new since the last rebuild rebuilds nothing.
+TEST (IRGraphMeasurement, AtMostOneMeasurementPerRebuildAndNoRebuildWithoutAChange)
+{
+    graphtest::PreparedProcessor prepared;
+    int reads = 0;
+    IRGraph graph (prepared.processor, [&]
+                   {
+                       ++reads;
+                       return IRGraph::measuredMagnitudes (prepared.processor);
+                   });
+    graph.setBounds (0, 0, 575, 689);
+    graph.timerCallback(); // the first rebuild, for the new size
+    ASSERT_EQ (reads, 1);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        EXPECT_TRUE (graph.measureForNextRebuild());
+        EXPECT_FALSE (graph.measureForNextRebuild());
+        EXPECT_FALSE (graph.measureForNextRebuild());
+        graph.timerCallback();
+        EXPECT_EQ (reads, 2 + round);
+    }
+
+    graph.timerCallback();
+    EXPECT_EQ (reads, 4) << "nothing new, nothing read";
+
+    // A new dB range or size is rebuilt at the next tick.
+    graph.setGainRange (-6.0f, 6.0f);
+    graph.timerCallback();
+    EXPECT_EQ (reads, 5);
+    graph.setSize (600, 689);
+    graph.timerCallback();
+    EXPECT_EQ (reads, 6);
+}

@@ -137,7 +137,7 @@ std::vector<graphtest::Vertex> firstAndLastPerColumn (const std::vector<graphtes
         const auto x = vertices[i].point.x;
         const auto firstOfColumn = i == 0 || vertices[i - 1].point.x != x;
         const auto lastOfColumn = i + 1 == vertices.size() || vertices[i + 1].point.x != x;
-        if (firstOfColumn || lastOfColumn || i == 0)
+        if (firstOfColumn || lastOfColumn)
             kept.push_back (vertices[i]);
     }
     return kept;
@@ -433,4 +433,32 @@ TEST_F (AnalyserOnProcessor, OpenEditorsGraphAndAnalyserStaySmallAfterAFullQueue
               << juce::String (graphBytes / 1.0e6, 2) << " MB" << std::endl;
     EXPECT_LT (analyserBytes, 20.0e6);
     EXPECT_LT (graphBytes, 20.0e6);
+}
+
+// In the narrow window the graph lies beyond the window's right edge: the queues are drained,
+// but no spectrum is made until the analyser comes into sight, and then at once.
+TEST_F (AnalyserOnProcessor, OutOfSightItDrainsWithoutMakingSpectraAndInSightItMakesOneAtOnce)
+{
+    auto& processor = prepared.processor;
+    juce::Component window, graph;
+    window.setBounds (0, 0, 240, 689);
+    graph.setBounds (240, 0, 575, 689);
+    window.addAndMakeVisible (graph);
+    graph.addAndMakeVisible (analyser);
+    analyser.setSpectrumHidden (false);
+
+    prepared.play (graphtest::noise (2, 20 * 512, 3, 0.5f), 512);
+    analyser.timerCallback();
+    EXPECT_EQ (processor.inputFifo.getNumReady(), 0);
+    EXPECT_EQ (processor.outputFifo.getNumReady(), 0);
+    EXPECT_EQ (analyser.getInputAnalyser().getNumSpectra(), 0);
+    EXPECT_TRUE (analyser.getOutputAnalyser().getCurrentPath().isEmpty());
+
+    window.setSize (840, 689); // the graph is shown
+    analyser.timerCallback();
+    EXPECT_EQ (analyser.getInputAnalyser().getNumSpectra(), 1);
+    EXPECT_EQ (analyser.getOutputAnalyser().getNumSpectra(), 1);
+    EXPECT_FALSE (analyser.getOutputAnalyser().getCurrentPath().isEmpty());
+    analyser.timerCallback();
+    EXPECT_EQ (analyser.getInputAnalyser().getNumSpectra(), 1) << "no block came, the spectrum stays";
 }
