@@ -92,10 +92,25 @@ void IRGraph::updatePath()
     // A lone point at the plot's top-left corner; it draws nothing.
     curve.startNewSubPath (0.0f, 0.0f);
 
-    const auto fLow = std::log10 (minFrequency), fHigh = std::log10 (sampleRate * 0.5f);
     const auto binWidth = sampleRate / (2.0f * (float) n);
     const auto firstBin = (int) juce::jmin ((float) n, std::ceil (minFrequency / binWidth));
     const auto plotX = (float) plotArea.getX(), plotWidth = (float) plotArea.getWidth();
+
+    // Each bin's place across the plot, and its pixel column, for this rate, bin count and plot.
+    const auto positionsKey = juce::StringArray { juce::String (sampleRate), juce::String (n), plotArea.toString() }.joinIntoString ("|");
+    if (positionsKey != binPositionsKey)
+    {
+        binPositionsKey = positionsKey;
+        binPositions.resize ((size_t) n);
+        binColumns.resize ((size_t) n);
+        const auto fLow = std::log10 (minFrequency), fHigh = std::log10 (sampleRate * 0.5f);
+        for (int k = firstBin; k < n; ++k)
+        {
+            const auto x = (juce::jlimit (fLow, fHigh, std::log10 ((float) k * binWidth)) - fLow) / (fHigh - fLow);
+            binPositions[(size_t) k] = x;
+            binColumns[(size_t) k] = (int) std::floor (x * plotWidth + plotX);
+        }
+    }
 
     // Towards the top of the range many bins share a pixel column. Of each column's bins the
     // first, the highest, the lowest and the last go into the curve, in their order: the stroke
@@ -130,11 +145,11 @@ void IRGraph::updatePath()
         if (v > 0.0)
             level = juce::jmax ((float) (20.0 * std::log10 (v)), -100.0f);
 
-        const auto x = (juce::jlimit (fLow, fHigh, std::log10 ((float) k * binWidth)) - fLow) / (fHigh - fLow);
+        const auto x = binPositions[(size_t) k];
         const auto y = juce::jlimit (0.0f, 1.0f, 1.0f - (level - bottomDb) / (topDb - bottomDb));
         const Point p { k, x, y };
 
-        const auto pixelColumn = (int) std::floor (x * plotWidth + plotX);
+        const auto pixelColumn = binColumns[(size_t) k];
         if (k == firstBin || pixelColumn != column)
         {
             if (k != firstBin)

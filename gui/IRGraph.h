@@ -74,6 +74,10 @@ private:
     float minFrequency = 10.0f;
     ResponseCurveComponent analyser;
     PictureCache plotAndGrids { juce::Image::RGB };
+    // Where the curve puts each bin: its place across the plot and its pixel column.
+    juce::String binPositionsKey;
+    std::vector<float> binPositions;
+    std::vector<int> binColumns;
     // The curve must be rebuilt; a measurement waits for the next rebuild.
     bool curveStale = true, measurementAwaitingRebuild = false;
 

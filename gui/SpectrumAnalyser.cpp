@@ -83,9 +83,17 @@ float SpectrumAnalyser::levelToY (float level, float top, float bottom) noexcept
 void SpectrumAnalyser::generatePath (juce::Rectangle<float> bounds, double sampleRate)
 {
     const auto top = bounds.getY(), bottom = bounds.getHeight(), width = bounds.getWidth();
-    const auto binWidth = (float) (sampleRate / fftSize);
-    const auto logLow = std::log10 (minFrequency);
-    const auto logHigh = std::log10 ((float) (sampleRate / 2.0));
+    // Each bin's whole-pixel position; bins below the left edge get negative positions.
+    if (sampleRate != positionsRate || width != positionsWidth)
+    {
+        positionsRate = sampleRate;
+        positionsWidth = width;
+        const auto binWidth = (float) (sampleRate / fftSize);
+        const auto logLow = std::log10 (minFrequency);
+        const auto logHigh = std::log10 ((float) (sampleRate / 2.0));
+        for (int i = 1; i < numBins; ++i)
+            binPositions[(size_t) i] = std::floor ((std::log10 ((float) i * binWidth) - logLow) / (logHigh - logLow) * width);
+    }
 
     // Smoothing along frequency: each smoothed level feeds the next.
     smoothed[0] = levels[0];
@@ -104,8 +112,7 @@ void SpectrumAnalyser::generatePath (juce::Rectangle<float> bounds, double sampl
     for (int i = 1; i < numBins; ++i)
     {
         const auto y = levelToY (smoothed[(size_t) i], top, bottom);
-        // Bins below the left edge get negative positions.
-        const auto x = std::floor ((std::log10 ((float) i * binWidth) - logLow) / (logHigh - logLow) * width);
+        const auto x = binPositions[(size_t) i];
         if (! (std::isfinite (y) && std::isfinite (x)))
             continue;
 

@@ -64,6 +64,10 @@ private:
     juce::dsp::WindowingFunction<float> window { (size_t) fftSize, juce::dsp::WindowingFunction<float>::blackmanHarris, true };
     juce::Path currentPath;
     int numSpectra = 0;
+    // The bins' whole-pixel positions for a rate and a width.
+    std::vector<float> binPositions = std::vector<float> (numBins);
+    double positionsRate = 0.0;
+    float positionsWidth = -1.0f;
 
     JUCE_DECLARE_NON_COPYABLE (SpectrumAnalyser)
 };
