@@ -4,8 +4,9 @@
 // editor open, for the narrow window and the graph at one and two times its design size.
 //
 // Run it under a display large enough for the wide window at twice its size, for example
-//   xvfb-run -a -s "-screen 0 3840x2160x24" build/tools/ondrel_editor_cost [seconds [layout]]
-// where layout, when given, picks the layouts whose name holds it (for example 1680).
+//   xvfb-run -a -s "-screen 0 3840x2160x24" build/tools/ondrel_editor_cost [seconds [layout [rounds]]]
+// seconds per phase (6), layout picks the layouts whose name holds it (for example 1680; all when
+// empty), rounds of closed and open phases per layout (3).
 #include "core/PluginProcessor.h"
 #include "gui/EditorSize.h"
 #include "presets/PresetRewriting.h"
@@ -14,12 +15,14 @@
 #include "tests/window/WindowHost.h"
 #include "tests/window/XTools.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -106,7 +109,9 @@ juce::Point<int> graphButtonIn (juce::Point<int> windowSize)
              (int) (191.0f * 0.5f * (float) windowSize.y / (float) EditorSize::designHeight) };
 }
 
-bool measure (const Layout& layout, double seconds)
+// The editor's share in rounds of a phase with the editor closed and one with it open, the
+// process's share of a core in each; the median of the rounds is the figure.
+bool measure (const Layout& layout, double seconds, int rounds)
 {
     TempHome home;
     if (layout.scale != 1)
@@ -126,26 +131,37 @@ bool measure (const Layout& layout, double seconds)
 
     PacedAudio audio (host.plugin());
     MessageLoop::pump (1000);
-    const auto idle = coreShareOver (seconds);
 
-    if (! host.openEditor())
-        return false;
-    if (layout.graphShown)
-        XTools::click (host.windowId(), graphButtonIn (host.windowSize()));
-    if (! MessageLoop::runUntil ([&] { return host.windowSize() == sizeOf (layout); }, 5000))
+    std::vector<double> shares;
+    juce::String phases;
+    for (int round = 0; round < rounds; ++round)
     {
-        std::cerr << layout.name << ": the window is " << host.windowSize().toString() << ", not "
-                  << sizeOf (layout).toString() << " (is the display large enough?)" << std::endl;
-        return false;
+        const auto idle = coreShareOver (seconds);
+
+        if (! host.openEditor())
+            return false;
+        // The processor keeps the graph shown for the editors opened after the first.
+        if (layout.graphShown && round == 0)
+            XTools::click (host.windowId(), graphButtonIn (host.windowSize()));
+        if (! MessageLoop::runUntil ([&] { return host.windowSize() == sizeOf (layout); }, 5000))
+        {
+            std::cerr << layout.name << ": the window is " << host.windowSize().toString() << ", not "
+                      << sizeOf (layout).toString() << " (is the display large enough?)" << std::endl;
+            return false;
+        }
+        MessageLoop::pump (1500); // the fade overlay ends
+
+        const auto open = coreShareOver (seconds);
+        host.closeEditor();
+        MessageLoop::pump (500);
+
+        shares.push_back (open - idle);
+        phases << " " << juce::String (100.0 * idle, 1) << "/" << juce::String (100.0 * open, 1);
     }
-    MessageLoop::pump (1500); // the fade overlay ends
 
-    const auto open = coreShareOver (seconds);
-    host.closeEditor();
-
-    std::cout << layout.name << ": no editor " << juce::String (100.0 * idle, 1) << " %, editor open "
-              << juce::String (100.0 * open, 1) << " %, editor's share of a core " << juce::String (100.0 * (open - idle), 1)
-              << " %" << std::endl;
+    std::sort (shares.begin(), shares.end());
+    std::cout << layout.name << ": editor's share of a core " << juce::String (100.0 * shares[shares.size() / 2], 1)
+              << " % (median of " << rounds << " rounds; % of a core without/with the editor:" << phases << ")" << std::endl;
     return true;
 }
 } // namespace
@@ -153,14 +169,15 @@ bool measure (const Layout& layout, double seconds)
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    const auto seconds = argc > 1 ? juce::jmax (1.0, juce::String (argv[1]).getDoubleValue()) : 8.0;
+    const auto seconds = argc > 1 ? juce::jmax (1.0, juce::String (argv[1]).getDoubleValue()) : 6.0;
 
     const Layout layouts[] = { { "narrow 240x689", 1, false }, { "graph 840x689", 1, true }, { "graph 1680x1378", 2, true } };
     const auto only = argc > 2 ? juce::String (argv[2]) : juce::String();
+    const auto rounds = argc > 3 ? juce::jmax (1, juce::String (argv[3]).getIntValue()) : 3;
     bool allMeasured = true;
     for (const auto& layout : layouts)
         if (juce::String (layout.name).contains (only))
-            allMeasured = measure (layout, seconds) && allMeasured;
+            allMeasured = measure (layout, seconds, rounds) && allMeasured;
 
     return allMeasured ? 0 : 1;
 }
