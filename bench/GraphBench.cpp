@@ -2,6 +2,7 @@
 // (xRealTime: timer period per CPU second of one tick; 1 means the tick takes the whole period).
 #include "core/Identifiers.h"
 #include "gui/IRGraph.h"
+#include "dsp/RealFft.h"
 #include "gui/SpectrumAnalyser.h"
 #include "tests/support/GraphTestSupport.h"
 
@@ -87,3 +88,69 @@ BENCHMARK (GraphMeasurementTickDefaults)->Unit (benchmark::kMicrosecond);
 BENCHMARK (GraphMeasurementTickHammerOversampled)->Unit (benchmark::kMicrosecond);
 BENCHMARK (GraphCurveRebuild)->Unit (benchmark::kMicrosecond);
 BENCHMARK (AnalyserTick)->Arg (3)->Arg (999)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+// One frame of the wide editor's graph as the 33 ms repaint draws it: the plot area with the
+// curve of a boosted band and both spectra of noise, at the given multiple of the design size.
+void GraphFrame (benchmark::State& state)
+{
+    const auto scale = (int) state.range (0);
+    graphtest::PreparedProcessor prepared (rate, blockSize);
+    prepared.boostLowMidBand();
+    IRGraph graph (prepared.processor, prepared.measuredSource());
+    graph.setBounds (0, 0, 575 * scale, 689 * scale);
+    graph.setGainRange (-6.0f, 6.0f);
+    graph.setSpectrumHidden (false);
+    prepared.play (graphtest::noise (2, 20 * blockSize, 7, 0.5f), blockSize);
+    graph.measureResponse();
+    graph.updatePath();
+    graph.getAnalyser().timerCallback();
+
+    juce::Image frame (juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        g.reduceClipRegion (graph.getPlotArea());
+        graph.paintEntireComponent (g, false);
+    }
+
+    state.counters["xRealTime"] = benchmark::Counter (0.033, benchmark::Counter::kIsIterationInvariantRate);
+}
+} // namespace
+
+BENCHMARK (GraphFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+// The 8192-point transform of real samples that the measurement and each analyser side run: our
+// own real transform, and JUCE's complex one as it was used before.
+void SpectrumTransform (benchmark::State& state)
+{
+    const auto samples = graphtest::noise (1, 8192, 3, 0.5f);
+    if (state.range (0) == 0)
+    {
+        RealFft fft (13);
+        std::vector<std::complex<float>> bins (4097);
+        for (auto _ : state)
+        {
+            fft.forward (samples.getReadPointer (0), bins.data());
+            benchmark::DoNotOptimize (bins.data());
+        }
+    }
+    else
+    {
+        juce::dsp::FFT fft (13);
+        std::vector<juce::dsp::Complex<float>> in (8192), out (8192);
+        for (int i = 0; i < 8192; ++i)
+            in[(size_t) i] = { samples.getSample (0, i), 0.0f };
+        for (auto _ : state)
+        {
+            fft.perform (in.data(), out.data(), false);
+            benchmark::DoNotOptimize (out.data());
+        }
+    }
+}
+} // namespace
+
+BENCHMARK (SpectrumTransform)->ArgName ("juce")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

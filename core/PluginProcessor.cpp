@@ -56,14 +56,17 @@ PluginProcessor::~PluginProcessor() = default;
 
 const juce::String PluginProcessor::getName() const { return productName; }
 
-void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+void PluginProcessor::prepareToPlay (double hostRate, int maximumExpectedSamplesPerBlock)
 {
-    currentSampleRate = sampleRate;
+    // The editor sees the host's rate as it is; the audio road keeps its last usable one.
+    currentSampleRate = hostRate;
+    if (SampleRateContext::isUsableRate (hostRate))
+        lastUsableRate = hostRate;
+    const auto sampleRate = lastUsableRate;
     currentBlockSize = maximumExpectedSamplesPerBlock;
     currentInputChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
 
-    if (sampleRate > 0.0)
-        sampleRateContext.setSampleRate (sampleRate);
+    sampleRateContext.setSampleRate (sampleRate);
     if (sampleRateContext.rateDivisor != 1)
         sampleRateContext.rateDivisor = 1;
 

@@ -104,8 +104,11 @@ public:
 
     LevelMeters meters;
 
-    // Written by prepareToPlay on the host's thread, read by the editor's timers.
+    // Written by prepareToPlay on the host's thread, read by the editor's timers: the host's rate,
+    // even one that is no positive finite number.
     std::atomic<double> currentSampleRate { 44100.0 };
+    // The rate the audio road is prepared at: the host's last positive finite one.
+    double lastUsableRate = 44100.0;
     int currentBlockSize = 512;
     int currentInputChannels = 2;
 

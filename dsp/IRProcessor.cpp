@@ -10,7 +10,7 @@ void IRProcessor::prepare (const juce::dsp::ProcessSpec& newSpec)
     impulse.setSize ((int) spec.numChannels, fftSize);
     impulse.clear();
     fftInput.resize (fftSize);
-    fftOutput.resize (fftSize);
+    fftOutput.resize (fftSize / 2 + 1);
 }
 
 void IRProcessor::setProcessFunction (ProcessFunction function)
@@ -44,14 +44,14 @@ void IRProcessor::measure() noexcept
     const auto* samples = numSamples > 0 ? impulse.getReadPointer (0) : nullptr;
 
     for (int j = 0; j < fftSize; ++j)
-        fftInput[(size_t) j] = { j < numSamples ? (float) samples[j] : 0.0f, 0.0f };
+        fftInput[(size_t) j] = j < numSamples ? (float) samples[j] : 0.0f;
 
-    fft.perform (fftInput.data(), fftOutput.data(), false);
+    fft.forward (fftInput.data(), fftOutput.data());
 }
 
 std::vector<double> IRProcessor::getMagnitudes() const
 {
-    std::vector<double> magnitudes (fftOutput.size() / 2);
+    std::vector<double> magnitudes (fftOutput.empty() ? 0 : (size_t) fftSize / 2);
 
     for (size_t k = 0; k < magnitudes.size(); ++k)
         magnitudes[k] = std::hypot ((double) fftOutput[k].real(), (double) fftOutput[k].imag());

@@ -4,6 +4,9 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "dsp/RealFft.h"
+
+#include <complex>
 #include <functional>
 #include <vector>
 
@@ -36,8 +39,10 @@ public:
 private:
 
     ProcessFunction processFunction;
-    juce::dsp::FFT fft { fftOrder };
+    RealFft fft { fftOrder };
     juce::AudioBuffer<double> impulse;
-    std::vector<juce::dsp::Complex<float>> fftInput, fftOutput;
+    // The chain's output in single precision, and bins 0 to fftSize / 2 of its transform.
+    std::vector<float> fftInput;
+    std::vector<std::complex<float>> fftOutput;
     juce::dsp::ProcessSpec spec { 44100.0, 256, 1 };
 };

@@ -2,28 +2,42 @@
 
 #include "core/PluginProcessor.h"
 
+#include "dsp/SampleRateContext.h"
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 IRGraph::IRGraph (PluginProcessor& p, MagnitudeSource source)
     : Graph ({}, std::move (source)), processor (p), analyser (p)
 {
+    // paint fills the whole component: the analyser's repaints need nothing drawn beneath it.
+    setOpaque (true);
     startTimer (timerInterval);
     addAndMakeVisible (analyser);
 }
 
-void IRGraph::timerCallback() { updatePath(); }
+// A rebuild from what the last one used would give the same curve.
+void IRGraph::timerCallback()
+{
+    if (curveStale)
+        updatePath();
+}
 
 void IRGraph::resized()
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
     plotArea = { (int) (w * 0.07f), (int) (h * 0.15f), (int) (w * 0.85f), (int) (h * 0.7f) };
     analyser.setBounds (plotArea);
+    curveStale = true;
 }
 
 void IRGraph::setGainRange (float bottom, float top)
 {
     bottomDb = bottom;
     topDb = top;
+    curveStale = true;
     repaint();
 }
 
@@ -40,7 +54,13 @@ bool IRGraph::measureResponse()
         return false;
 
     processor.irProcessor.measure();
+    curveStale = measurementAwaitingRebuild = true;
     return true;
+}
+
+bool IRGraph::measureForNextRebuild()
+{
+    return ! measurementAwaitingRebuild && measureResponse();
 }
 
 std::vector<double> IRGraph::measuredMagnitudes (PluginProcessor& p)
@@ -54,18 +74,66 @@ void IRGraph::updatePath()
     if (! magnitudeSource || getWidth() == 0)
         return;
 
+    // A rate that is not a positive finite number places no bin.
+    if (! SampleRateContext::isUsableRate (sampleRate))
+    {
+        curve.clear();
+        curveStale = measurementAwaitingRebuild = false;
+        return;
+    }
+
     const auto m = magnitudeSource();
     if (m.empty())
         return;
 
+    curveStale = measurementAwaitingRebuild = false;
     const auto n = (int) m.size();
     curve.clear();
     // A lone point at the plot's top-left corner; it draws nothing.
     curve.startNewSubPath (0.0f, 0.0f);
 
-    const auto fLow = std::log10 (minFrequency), fHigh = std::log10 (sampleRate * 0.5f);
     const auto binWidth = sampleRate / (2.0f * (float) n);
-    const auto firstBin = (int) std::ceil (minFrequency / binWidth);
+    const auto firstBin = (int) juce::jmin ((float) n, std::ceil (minFrequency / binWidth));
+    const auto plotX = (float) plotArea.getX(), plotWidth = (float) plotArea.getWidth();
+
+    // Each bin's place across the plot, and its pixel column, for this rate, bin count and plot.
+    const auto positionsKey = juce::StringArray { juce::String (sampleRate), juce::String (n), plotArea.toString() }.joinIntoString ("|");
+    if (positionsKey != binPositionsKey)
+    {
+        binPositionsKey = positionsKey;
+        binPositions.resize ((size_t) n);
+        binColumns.resize ((size_t) n);
+        const auto fLow = std::log10 (minFrequency), fHigh = std::log10 (sampleRate * 0.5f);
+        for (int k = firstBin; k < n; ++k)
+        {
+            const auto x = (juce::jlimit (fLow, fHigh, std::log10 ((float) k * binWidth)) - fLow) / (fHigh - fLow);
+            binPositions[(size_t) k] = x;
+            binColumns[(size_t) k] = (int) std::floor (x * plotWidth + plotX);
+        }
+    }
+
+    // Towards the top of the range many bins share a pixel column. Of each column's bins the
+    // first, the highest, the lowest and the last go into the curve, in their order: the stroke
+    // spans what all of them would span.
+    struct Point
+    {
+        int bin;
+        float x, y;
+    };
+    Point lowest {}, highest {}, last {};
+    auto column = std::numeric_limits<int>::min(), firstOfColumn = -1;
+    const auto finishColumn = [&]
+    {
+        std::array<Point, 3> kept { highest, lowest, last };
+        std::sort (kept.begin(), kept.end(), [] (const Point& a, const Point& b) { return a.bin < b.bin; });
+        auto previous = -1;
+        for (const auto& p : kept)
+            if (p.bin != previous && p.bin != firstOfColumn)
+            {
+                curve.lineTo (p.x, p.y);
+                previous = p.bin;
+            }
+    };
 
     for (int k = firstBin; k < n; ++k)
     {
@@ -77,22 +145,44 @@ void IRGraph::updatePath()
         if (v > 0.0)
             level = juce::jmax ((float) (20.0 * std::log10 (v)), -100.0f);
 
-        const auto x = (juce::jlimit (fLow, fHigh, std::log10 ((float) k * binWidth)) - fLow) / (fHigh - fLow);
+        const auto x = binPositions[(size_t) k];
         const auto y = juce::jlimit (0.0f, 1.0f, 1.0f - (level - bottomDb) / (topDb - bottomDb));
+        const Point p { k, x, y };
 
-        if (k == firstBin)
-            curve.startNewSubPath (x, y);
-        else
-            curve.lineTo (x, y);
+        const auto pixelColumn = binColumns[(size_t) k];
+        if (k == firstBin || pixelColumn != column)
+        {
+            if (k != firstBin)
+                finishColumn();
+
+            if (k == firstBin)
+                curve.startNewSubPath (x, y);
+            else
+                curve.lineTo (x, y);
+
+            column = pixelColumn;
+            firstOfColumn = k;
+            lowest = highest = last = p;
+            continue;
+        }
+
+        if (y < highest.y)
+            highest = p;
+        if (y > lowest.y)
+            lowest = p;
+        last = p;
     }
+    if (firstBin < n)
+        finishColumn();
 
-    curve.applyTransform (juce::AffineTransform::scale ((float) plotArea.getWidth(), (float) plotArea.getHeight())
-                              .translated ((float) plotArea.getX(), (float) plotArea.getY()));
+    curve.applyTransform (juce::AffineTransform::scale (plotWidth, (float) plotArea.getHeight())
+                              .translated (plotX, (float) plotArea.getY()));
 }
 
-void IRGraph::paint (juce::Graphics& g)
+// Background, plot, title and grids: they change only with the size, the rate, the dB range and
+// the graph's position in its parent.
+void IRGraph::paintPlotAndGrids (juce::Graphics& g)
 {
-    const auto w = (float) getWidth(), h = (float) getHeight();
     const auto plot = plotArea.toFloat();
 
     g.fillAll (juce::Colour (backgroundColour));
@@ -105,11 +195,31 @@ void IRGraph::paint (juce::Graphics& g)
     g.drawText (title, juce::Rectangle<float> ((float) plotArea.getX(), (float) plotArea.getY() - 30.0f * s, 300.0f * s, 30.0f * s).toNearestInt(),
                 juce::Justification::centredLeft, false);
 
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.setOrigin (plotArea.getPosition());
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOrigin (plotArea.getPosition());
+    // No frequency lies anywhere on the plot at a rate that is no positive finite number.
+    if (SampleRateContext::isUsableRate (sampleRate))
         drawFrequencyGrid (g);
-        drawGainGrid (g);
+    drawGainGrid (g);
+}
+
+void IRGraph::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto plot = plotArea.toFloat();
+
+    // The analyser's repaints cover the plot alone, which holds no text: there the picture is
+    // copied. Text drawn in a picture of its own can land a level apart on glyph edges from text
+    // drawn in place, so wider repaints paint in place.
+    if (plotArea.contains (g.getClipBounds()))
+    {
+        const auto key = juce::StringArray { juce::String (sampleRate), juce::String (bottomDb), juce::String (topDb), juce::String (getY()), title }
+                             .joinIntoString ("|");
+        plotAndGrids.draw (g, getLocalBounds(), key, [this] (juce::Graphics& picture) { paintPlotAndGrids (picture); });
+    }
+    else
+    {
+        paintPlotAndGrids (g);
     }
 
     g.setColour (curveColour);

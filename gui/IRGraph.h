@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/Graph.h"
+#include "gui/PictureCache.h"
 #include "gui/ResponseCurveComponent.h"
 
 class PluginProcessor;
@@ -9,8 +10,10 @@ class PluginProcessor;
 // logarithmic frequency axis with a zoomable dB grid, and the spectrum analyser lying over the
 // plot with its own dB scale.
 //
-// Timer (33 ms, for the graph's whole life): rebuilds the curve from the magnitude source. The
-// owner runs measureResponse every 10 ms while the graph is shown.
+// Timer (33 ms, for the graph's whole life): rebuilds the curve from the magnitude source when a
+// measurement, the dB range or the size has changed since the last rebuild. The owner runs
+// measureForNextRebuild every 10 ms while the graph is shown. The curve has at most four points
+// per pixel column of the plot.
 class IRGraph : public Graph,
                 public juce::Timer
 {
@@ -36,6 +39,9 @@ public:
     // One measurement of the "IIR" chain. Never waits: answers false, measuring nothing, while a
     // preparation holds the processor's measurement lock or before the first preparation.
     bool measureResponse();
+    // measureResponse, unless the curve has not yet read the last measurement: at most one
+    // measurement per rebuild. Answers whether it measured.
+    bool measureForNextRebuild();
 
     // The processor's measured magnitudes; nothing while a preparation holds the measurement
     // lock (the curve then stays as it is).
@@ -58,6 +64,7 @@ public:
 
 private:
     juce::Array<float> gainLevels() const;
+    void paintPlotAndGrids (juce::Graphics& g);
     // Text grows with the graph: 1 at the height the editor is designed at.
     float textScale() const noexcept;
 
@@ -66,6 +73,13 @@ private:
     float bottomDb = -3.0f;
     float minFrequency = 10.0f;
     ResponseCurveComponent analyser;
+    PictureCache plotAndGrids { juce::Image::RGB };
+    // Where the curve puts each bin: its place across the plot and its pixel column.
+    juce::String binPositionsKey;
+    std::vector<float> binPositions;
+    std::vector<int> binColumns;
+    // The curve must be rebuilt; a measurement waits for the next rebuild.
+    bool curveStale = true, measurementAwaitingRebuild = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IRGraph)
 };

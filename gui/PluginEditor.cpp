@@ -4,6 +4,7 @@
 #include "core/Identifiers.h"
 #include "core/PlatformShell.h"
 #include "core/PluginProcessor.h"
+#include "dsp/SampleRateContext.h"
 #include "gui/EditorSize.h"
 #include "gui/OptionsMenu.h"
 #include "lookandfeel/DisplayTypeface.h"
@@ -205,12 +206,13 @@ void PluginEditor::paint (juce::Graphics& g)
         spare.subtract (area);
         g.setColour (spareColour);
         g.fillRectList (spare);
+        backgroundCache.draw (g, area, juce::String::toHexString ((juce::pointer_sized_int) background.getPixelData()),
+                              [this, area] (juce::Graphics& picture)
+                              { picture.drawImage (background, area.withZeroOrigin().toFloat(), juce::RectanglePlacement::stretchToFit); });
     }
 
     // The layout draws within its own area, as at its exact size.
     g.reduceClipRegion (area);
-    if (! aboutShown)
-        g.drawImage (background, bounds, juce::RectanglePlacement::stretchToFit);
 
     if (mainPanel.presetBar.presetLoaded != 0)
         resyncAfterPresetLoad();
@@ -335,14 +337,17 @@ void PluginEditor::timerCallback (int timerID)
     }
     else if (timerID == sampleRateTimer)
     {
+        // The graph's rate truncated to whole hertz, as a double; a rate that is no positive
+        // finite number has no whole part and differs only from a usable one.
         const auto rate = pluginProcessor.currentSampleRate.load();
-        if ((double) (int) irGraph.getSampleRate() != rate)
+        const auto shown = (double) irGraph.getSampleRate();
+        if (SampleRateContext::isUsableRate (shown) ? std::trunc (shown) != rate : SampleRateContext::isUsableRate (rate))
             irGraph.setSampleRate (rate);
     }
     else if (timerID == measurementTimer)
     {
         if (graphButton.getToggleState())
-            irGraph.measureResponse();
+            irGraph.measureForNextRebuild();
     }
 }
 

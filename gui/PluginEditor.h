@@ -2,6 +2,7 @@
 
 #include "gui/IRGraph.h"
 #include "gui/PluginGUI.h"
+#include "gui/PictureCache.h"
 #include "gui/TransitionComponent.h"
 #include "gui/UserGuides.h"
 #include "gui/VersionWindowGui.h"
@@ -83,6 +84,8 @@ public:
     juce::PopupMenu optionsMenu;
     PluginGUI mainPanel;
     juce::Image background;
+    // background as drawn at the current size.
+    PictureCache backgroundCache;
     juce::Image blurredSnapshot;
     juce::Colour dimColour { 0xff232323 };
     // Fills the editor beyond the layout when the host gives it another shape.

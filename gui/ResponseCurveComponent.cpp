@@ -12,15 +12,39 @@ ResponseCurveComponent::ResponseCurveComponent (PluginProcessor& p)
 
 void ResponseCurveComponent::timerCallback()
 {
-    if (! spectrumHidden)
+    if (spectrumHidden)
     {
-        const auto bounds = getLocalBounds().toFloat();
-        const auto rate = processor.getSampleRate();
-        inputAnalyser.process (bounds, rate);
-        outputAnalyser.process (bounds, rate);
+        repaint();
+        return;
     }
 
+    // Out of sight (the narrow window puts the graph beyond its right edge) the queues are
+    // drained but no spectrum is made; the first tick in sight makes it from the same samples.
+    if (liesOutsideItsParents())
+    {
+        inputAnalyser.drain();
+        outputAnalyser.drain();
+        return;
+    }
+
+    const auto bounds = getLocalBounds().toFloat();
+    const auto rate = processor.getSampleRate();
+    inputAnalyser.process (bounds, rate);
+    outputAnalyser.process (bounds, rate);
     repaint();
+}
+
+bool ResponseCurveComponent::liesOutsideItsParents() const
+{
+    auto area = getLocalBounds();
+    const juce::Component* child = this;
+    for (auto* parent = getParentComponent(); parent != nullptr; child = parent, parent = parent->getParentComponent())
+    {
+        area = parent->getLocalArea (child, area).getIntersection (parent->getLocalBounds());
+        if (area.isEmpty())
+            return true;
+    }
+    return false;
 }
 
 void ResponseCurveComponent::paint (juce::Graphics& g)

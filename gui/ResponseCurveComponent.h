@@ -10,8 +10,9 @@ class PluginProcessor;
 // The spectrum analyser over the response graph's plot: the filled spectra of the plug-in's
 // input and output. It ignores mouse clicks, so they reach the graph beneath it.
 //
-// Timer (33 ms): unless the spectrum is hidden, drains both of the processor's queues; then
-// repaints, which, the component being transparent, also shows the graph beneath.
+// Timer (33 ms): unless the spectrum is hidden, drains both of the processor's queues and, where
+// the component can be seen, makes the new spectra; then repaints, which, the component being
+// transparent, also shows the graph beneath.
 class ResponseCurveComponent : public juce::Component,
                                public juce::AudioProcessorParameter::Listener,
                                public juce::Timer
@@ -37,6 +38,8 @@ public:
     static constexpr juce::uint32 inputColour = 0xa6ffff00, outputColour = 0xa604c5ed;
 
 private:
+    // No part of it lies inside all of its ancestors.
+    bool liesOutsideItsParents() const;
     void fillSpectrum (juce::Graphics& g, const juce::Path& curve, const juce::AffineTransform& offset, juce::Colour colour) const;
 
     PluginProcessor& processor;

@@ -1,24 +1,38 @@
 #include "gui/SpectrumAnalyser.h"
 
+#include "dsp/SampleRateContext.h"
+
 #include <cmath>
+#include <limits>
 
 SpectrumAnalyser::SpectrumAnalyser (AudioBlockFifo& source) : fifo (source)
 {
     analysisBuffer.clear();
 }
 
-void SpectrumAnalyser::process (juce::Rectangle<float> bounds, double sampleRate)
+void SpectrumAnalyser::drain()
 {
-    bool anyBlock = false;
     while (fifo.pull (pulledBlock))
     {
         addBlock (pulledBlock);
-        anyBlock = true;
+        spectrumPending = true;
+    }
+}
+
+void SpectrumAnalyser::process (juce::Rectangle<float> bounds, double sampleRate)
+{
+    drain();
+
+    if (! SampleRateContext::isUsableRate (sampleRate))
+    {
+        currentPath.clear();
+        return;
     }
 
-    if (! anyBlock)
+    if (! spectrumPending)
         return;
 
+    spectrumPending = false;
     produceFftData();
     generatePath (bounds, sampleRate);
 }
@@ -42,19 +56,18 @@ void SpectrumAnalyser::addBlock (const juce::AudioBuffer<float>& block) noexcept
 
 void SpectrumAnalyser::produceFftData() noexcept
 {
-    // Oldest sample first, zeros after the fftSize samples.
+    // Oldest sample first.
     const auto* ring = analysisBuffer.getReadPointer (0);
     const auto older = fftSize - writePosition;
     juce::FloatVectorOperations::copy (fftData.data(), ring + writePosition, older);
     juce::FloatVectorOperations::copy (fftData.data() + older, ring, writePosition);
-    std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
 
     window.multiplyWithWindowingTable (fftData.data(), (size_t) fftSize);
-    fft.performFrequencyOnlyForwardTransform (fftData.data());
+    fft.forwardMagnitudes (fftData.data(), magnitudes.data());
 
     for (int i = 0; i < numBins; ++i)
     {
-        auto v = fftData[(size_t) i];
+        auto v = magnitudes[(size_t) i];
         v = std::isfinite (v) ? v / (float) numBins : 0.0f;
         levels[(size_t) i] = juce::Decibels::gainToDecibels (v, floorDb);
     }
@@ -70,9 +83,17 @@ float SpectrumAnalyser::levelToY (float level, float top, float bottom) noexcept
 void SpectrumAnalyser::generatePath (juce::Rectangle<float> bounds, double sampleRate)
 {
     const auto top = bounds.getY(), bottom = bounds.getHeight(), width = bounds.getWidth();
-    const auto binWidth = (float) (sampleRate / fftSize);
-    const auto logLow = std::log10 (minFrequency);
-    const auto logHigh = std::log10 ((float) (sampleRate / 2.0));
+    // Each bin's whole-pixel position; bins below the left edge get negative positions.
+    if (sampleRate != positionsRate || width != positionsWidth)
+    {
+        positionsRate = sampleRate;
+        positionsWidth = width;
+        const auto binWidth = (float) (sampleRate / fftSize);
+        const auto logLow = std::log10 (minFrequency);
+        const auto logHigh = std::log10 ((float) (sampleRate / 2.0));
+        for (int i = 1; i < numBins; ++i)
+            binPositions[(size_t) i] = std::floor ((std::log10 ((float) i * binWidth) - logLow) / (logHigh - logLow) * width);
+    }
 
     // Smoothing along frequency: each smoothed level feeds the next.
     smoothed[0] = levels[0];
@@ -83,12 +104,32 @@ void SpectrumAnalyser::generatePath (juce::Rectangle<float> bounds, double sampl
     const auto startY = levelToY (smoothed[0], top, bottom);
     currentPath.startNewSubPath (0.0f, std::isfinite (startY) ? startY : bottom);
 
+    // Bins share whole-pixel positions towards the top of the range. Of the bins at one position
+    // only the first and the last shape the filled area (the lines between them are vertical and
+    // enclose nothing), so only they go into the path.
+    auto pendingX = std::numeric_limits<float>::quiet_NaN(), pendingY = 0.0f;
+    bool pending = false;
     for (int i = 1; i < numBins; ++i)
     {
         const auto y = levelToY (smoothed[(size_t) i], top, bottom);
-        // Bins below the left edge get negative positions; a rate of 0 gives no position at all.
-        const auto x = std::floor ((std::log10 ((float) i * binWidth) - logLow) / (logHigh - logLow) * width);
-        if (std::isfinite (y) && std::isfinite (x))
+        const auto x = binPositions[(size_t) i];
+        if (! (std::isfinite (y) && std::isfinite (x)))
+            continue;
+
+        if (x != pendingX)
+        {
+            if (pending)
+                currentPath.lineTo (pendingX, pendingY);
             currentPath.lineTo (x, y);
+            pendingX = x;
+            pending = false;
+        }
+        else
+        {
+            pendingY = y;
+            pending = true;
+        }
     }
+    if (pending)
+        currentPath.lineTo (pendingX, pendingY);
 }

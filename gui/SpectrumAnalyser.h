@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AudioBlockFifo.h"
+#include "dsp/RealFft.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -25,8 +26,13 @@ public:
     explicit SpectrumAnalyser (AudioBlockFifo& source);
 
     // Drains the queue; when blocks came, the current path becomes that of the new spectrum,
-    // laid out in the bounds for the sample rate. Otherwise the current path stays.
+    // laid out in the bounds for the sample rate. Otherwise the current path stays. A rate that
+    // is not a positive finite number leaves no path.
     void process (juce::Rectangle<float> bounds, double sampleRate);
+
+    // Drains the queue into the samples without a new spectrum: process makes it, from the
+    // samples as they then stand, even if no block comes before.
+    void drain();
 
     const juce::Path& getCurrentPath() const noexcept { return currentPath; }
 
@@ -48,14 +54,20 @@ private:
     // The newest fftSize samples as a ring; writePosition is the oldest sample.
     juce::AudioBuffer<float> analysisBuffer { 1, fftSize };
     int writePosition = 0;
+    bool spectrumPending = false;
     juce::AudioBuffer<float> pulledBlock;
-    std::vector<float> fftData = std::vector<float> (2 * fftSize);
+    std::vector<float> fftData = std::vector<float> (fftSize);
+    std::vector<float> magnitudes = std::vector<float> (numBins);
     std::vector<float> levels = std::vector<float> (numBins, floorDb);
     std::vector<float> smoothed = std::vector<float> (numBins);
-    juce::dsp::FFT fft { fftOrder };
+    RealFft fft { fftOrder };
     juce::dsp::WindowingFunction<float> window { (size_t) fftSize, juce::dsp::WindowingFunction<float>::blackmanHarris, true };
     juce::Path currentPath;
     int numSpectra = 0;
+    // The bins' whole-pixel positions for a rate and a width.
+    std::vector<float> binPositions = std::vector<float> (numBins);
+    double positionsRate = 0.0;
+    float positionsWidth = -1.0f;
 
     JUCE_DECLARE_NON_COPYABLE (SpectrumAnalyser)
 };

@@ -15,6 +15,15 @@
 
 namespace graphtest
 {
+// The low-mid band as a continuous peak of +8 dB at 500 Hz.
+inline void boostLowMidBand (juce::AudioProcessorValueTreeState& tree)
+{
+    setPlain (tree, qd_k735_lmbstp_btn, 0.0f);
+    setPlain (tree, qd_k735_eq2freq_sldr, 500.0f);
+    setPlain (tree, qd_k735_lmbtype_sldr, 2.0f);
+    setPlain (tree, qd_k735_eq2gain_sldr, 8.0f);
+}
+
 // A processor prepared as a host prepares it, stereo in and out; its preset folder lives in a
 // temporary home.
 struct PreparedProcessor : ProcessorRig
@@ -29,14 +38,7 @@ struct PreparedProcessor : ProcessorRig
         processor.prepareToPlay (rate, block);
     }
 
-    // The low-mid band as a continuous peak of +8 dB at 500 Hz.
-    void boostLowMidBand()
-    {
-        set (qd_k735_lmbstp_btn, 0.0f);
-        set (qd_k735_eq2freq_sldr, 500.0f);
-        set (qd_k735_lmbtype_sldr, 2.0f);
-        set (qd_k735_eq2gain_sldr, 8.0f);
-    }
+    void boostLowMidBand() { graphtest::boostLowMidBand (processor.getValueTreeState()); }
 
     // What the editor gives its graph: the processor's measured magnitudes.
     IRGraph::MagnitudeSource measuredSource()

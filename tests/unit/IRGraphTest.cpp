@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -37,7 +38,7 @@ struct GraphAtEditorSize : ::testing::Test
 };
 } // namespace
 
-TEST_F (GraphAtEditorSize, CurveStartsAtTheFirstBinAtOrAboveTenHertzAndHasOnePointPerBin)
+TEST_F (GraphAtEditorSize, CurveStartsAtTheFirstBinAtOrAboveTenHertzAndEndsAtTheLastBin)
 {
     for (const double rate : { 44100.0, 48000.0 })
     {
@@ -46,13 +47,119 @@ TEST_F (GraphAtEditorSize, CurveStartsAtTheFirstBinAtOrAboveTenHertzAndHasOnePoi
         const auto vertices = verticesOf (graph.getCurve());
 
         // The lone corner point, then bins 2 to 4095.
-        ASSERT_EQ (vertices.size(), (size_t) 1 + 4094);
+        ASSERT_GT (vertices.size(), (size_t) 2);
         EXPECT_EQ (vertices[0].point, plot().getTopLeft());
         EXPECT_TRUE (vertices[1].starts);
         EXPECT_NEAR (vertices[1].point.x, xOfBin (2), 0.01f);
         EXPECT_NEAR (vertices.back().point.x, xOfBin (4095), 0.01f);
         EXPECT_LE (vertices.back().point.x, plot().getRight());
     }
+}
+
+// Each pixel column of the plot holds the first, highest, lowest and last of its bins, in bin
+// order: the curve keeps every bin where bins lie a column or more apart, and every peak and dip
+// where many share a column.
+TEST_F (GraphAtEditorSize, CurveKeepsEachPixelColumnsFirstHighestLowestAndLastBin)
+{
+    graph.setSampleRate (48000.0);
+    graph.setGainRange (-12.0f, 12.0f);
+    juce::Random random (5);
+    for (auto& m : magnitudes)
+        m = std::pow (10.0, (random.nextFloat() * 20.0 - 10.0) / 20.0);
+    graph.updatePath();
+
+    // The expected vertices, column by column, from the bins' own positions.
+    const auto yOf = [&] (int k) { return plot().getY() + (float) ((12.0 - 20.0 * std::log10 (magnitudes[(size_t) k])) / 24.0) * plot().getHeight(); };
+    std::vector<juce::Point<float>> expected;
+    for (int k = 2; k < 4096;)
+    {
+        const auto column = (int) std::floor (xOfBin (k));
+        int end = k;
+        while (end < 4096 && (int) std::floor (xOfBin (end)) == column)
+            ++end;
+        int highest = k, lowest = k;
+        for (int i = k; i < end; ++i)
+        {
+            if (yOf (i) < yOf (highest))
+                highest = i;
+            if (yOf (i) > yOf (lowest))
+                lowest = i;
+        }
+        std::vector<int> kept { k, highest, lowest, end - 1 };
+        std::sort (kept.begin(), kept.end());
+        kept.erase (std::unique (kept.begin(), kept.end()), kept.end());
+        for (auto i : kept)
+            expected.push_back ({ xOfBin (i), yOf (i) });
+        k = end;
+    }
+
+    const auto vertices = verticesOf (graph.getCurve());
+    ASSERT_EQ (vertices.size(), expected.size() + 1);
+    EXPECT_LT (vertices.size(), (size_t) 4 * 488 + 1) << "at most four points per pixel column";
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        ASSERT_NEAR (vertices[i + 1].point.x, expected[i].x, 0.02f) << "vertex " << i + 1;
+        ASSERT_NEAR (vertices[i + 1].point.y, expected[i].y, 0.02f) << "vertex " << i + 1;
+    }
+}
+
+// What the curve keeps strokes what the curve of every bin stroked, its edges within a pixel.
+TEST_F (GraphAtEditorSize, CurveStrokesAsTheCurveOfEveryBin)
+{
+    graph.setSampleRate (48000.0);
+    graph.setGainRange (-6.0f, 6.0f);
+    for (size_t k = 0; k < magnitudes.size(); ++k)
+    {
+        // Bands as the equaliser makes them: a broad lift of 5 dB at 500 Hz, a narrow cut of 8 dB
+        // at 8 kHz where many bins share a pixel column, and a high shelf of 2 dB.
+        const auto f = (double) k * 48000.0 / 8192.0;
+        const auto octavesFrom = [f] (double centre) { return std::log2 ((f + 1.0) / centre); };
+        const auto db = 5.0 / (1.0 + std::pow (3.0 * octavesFrom (500.0), 2.0)) - 8.0 / (1.0 + std::pow (12.0 * octavesFrom (8000.0), 2.0))
+                        + 2.0 / (1.0 + std::exp (-8.0 * octavesFrom (12000.0)));
+        magnitudes[k] = std::pow (10.0, db / 20.0);
+    }
+    graph.updatePath();
+
+    juce::Path everyBin;
+    everyBin.startNewSubPath (plot().getTopLeft());
+    for (int k = 2; k < 4096; ++k)
+    {
+        const auto relativeY = juce::jlimit (0.0, 1.0, (6.0 - 20.0 * std::log10 (magnitudes[(size_t) k])) / 12.0);
+        const juce::Point<float> p { xOfBin (k), plot().getY() + (float) relativeY * plot().getHeight() };
+        if (k == 2)
+            everyBin.startNewSubPath (p);
+        else
+            everyBin.lineTo (p);
+    }
+
+    const auto stroke = [&] (const juce::Path& path)
+    {
+        juce::Image image (juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true);
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        g.strokePath (path, juce::PathStrokeType (2.5f));
+        return image;
+    };
+    const auto kept = stroke (graph.getCurve()), reference = stroke (everyBin);
+
+    // Each pixel of either picture is as inked as the other picture within one pixel of it.
+    const auto withinAPixel = [] (const juce::Image& a, const juce::Image& b, int x, int y)
+    {
+        int most = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                most = juce::jmax (most, (int) b.getPixelAt (x + dx, y + dy).getAlpha());
+        return (int) a.getPixelAt (x, y).getAlpha() <= most + 8;
+    };
+    int inked = 0;
+    for (int y = 0; y < kept.getHeight(); ++y)
+        for (int x = 0; x < kept.getWidth(); ++x)
+        {
+            inked += reference.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+            ASSERT_TRUE (withinAPixel (kept, reference, x, y)) << "the kept curve inks " << x << ", " << y;
+            ASSERT_TRUE (withinAPixel (reference, kept, x, y)) << "the kept curve leaves out " << x << ", " << y;
+        }
+    EXPECT_GT (inked, 3000);
 }
 
 TEST_F (GraphAtEditorSize, LevelsMapOntoTheZoomRangeAndAreHeldAtItsEdges)
@@ -180,14 +287,12 @@ TEST (IRGraphMeasurement, CurvePeaksAtTheBoostedBandAtTheChainsMeasuredLevel)
 
     // The curve's highest point is that bin, at that level on the +-12 dB plot.
     const auto vertices = verticesOf (graph.getCurve());
-    ASSERT_EQ (vertices.size(), (size_t) 1 + 4096 - 2);
     size_t highest = 1;
     for (size_t i = 1; i < vertices.size(); ++i)
         if (vertices[i].point.y < vertices[highest].point.y)
             highest = i;
 
     const auto plot = graph.getPlotArea().toFloat();
-    EXPECT_EQ ((int) highest + 1, peakBin);
     EXPECT_NEAR (vertices[highest].point.y, plot.getY() + (float) (12.0 - peakDb) / 24.0f * plot.getHeight(), 0.05f);
     const auto relativeX = (std::log10 (peakFrequency) - 1.0) / (std::log10 (24000.0) - 1.0);
     EXPECT_NEAR (vertices[highest].point.x, plot.getX() + (float) relativeX * plot.getWidth(), 0.05f);
@@ -361,4 +466,84 @@ TEST (IRGraphPicture, WritesTheGraphWaitingForItsFirstPreparation)
     EXPECT_GT (ink.getWidth(), 300) << "the waiting text";
     EXPECT_LE (std::abs (ink.getX() - (575 - ink.getRight())), 3) << "centred";
     EXPECT_TRUE (snapshot::writePng (image, snapshot::folder().getChildFile ("graph-waiting.png")));
+}
+
+// The analyser's repaints cover the plot alone, and there the graph copies its plot and grids
+// from a picture: the pixels of painting the whole graph in place, for each dB range and size.
+TEST (IRGraphPicture, PlotRepaintedFromItsPictureIsThePlotPaintedInPlace)
+{
+    const snapshot::ScopedDisplayTypeface typeface;
+    graphtest::PreparedProcessor prepared (48000.0, 512);
+    prepared.boostLowMidBand();
+    IRGraph graph (prepared.processor, prepared.measuredSource());
+    graph.setSpectrumHidden (false);
+    prepared.play (graphtest::noise (2, 20 * 512, 12, 0.5f), 512);
+
+    for (const auto& [scale, range] : { std::pair { 1, 2.0f }, std::pair { 1, 12.0f }, std::pair { 2, 6.0f } })
+    {
+        SCOPED_TRACE ("scale " + juce::String (scale) + ", range " + juce::String (range));
+        graph.setBounds (240 * scale, 0, 575 * scale, 689 * scale);
+        graph.setGainRange (-range, range);
+        graph.measureResponse();
+        graph.updatePath();
+        graph.getAnalyser().timerCallback();
+
+        const auto plot = graph.getPlotArea();
+        const auto paintClipped = [&] (juce::Rectangle<int> clip)
+        {
+            juce::Image image (juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true);
+            juce::Graphics g (image);
+            g.reduceClipRegion (clip);
+            graph.paintEntireComponent (g, false);
+            return image;
+        };
+        // JUCE moves edges beyond a clip into the clip's outer pixels, so those differ between any
+        // two clips; the plot inside them is compared.
+        const auto whole = paintClipped (graph.getLocalBounds());
+        const auto inside = plot.reduced (1);
+        for (int frame = 0; frame < 2; ++frame) // painting the picture, then copying it
+        {
+            const auto repaint = paintClipped (plot);
+            for (int y = inside.getY(); y < inside.getBottom(); ++y)
+                for (int x = inside.getX(); x < inside.getRight(); ++x)
+                    ASSERT_EQ (repaint.getPixelAt (x, y), whole.getPixelAt (x, y)) << x << ", " << y;
+        }
+    }
+}
+
+// Timer 12 measures every 10 ms, the curve is rebuilt every 33 ms: a measurement waits for the
+// rebuild that reads it, and a tick with nothing new since the last rebuild rebuilds nothing.
+TEST (IRGraphMeasurement, AtMostOneMeasurementPerRebuildAndNoRebuildWithoutAChange)
+{
+    graphtest::PreparedProcessor prepared;
+    int reads = 0;
+    IRGraph graph (prepared.processor, [&]
+                   {
+                       ++reads;
+                       return IRGraph::measuredMagnitudes (prepared.processor);
+                   });
+    graph.setBounds (0, 0, 575, 689);
+    graph.timerCallback(); // the first rebuild, for the new size
+    ASSERT_EQ (reads, 1);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        EXPECT_TRUE (graph.measureForNextRebuild());
+        EXPECT_FALSE (graph.measureForNextRebuild());
+        EXPECT_FALSE (graph.measureForNextRebuild());
+        graph.timerCallback();
+        EXPECT_EQ (reads, 2 + round);
+    }
+
+    graph.timerCallback();
+    EXPECT_EQ (reads, 4) << "nothing new, nothing read";
+
+    // A new dB range or size is rebuilt at the next tick.
+    graph.setGainRange (-6.0f, 6.0f);
+    graph.timerCallback();
+    EXPECT_EQ (reads, 5);
+    graph.setSize (600, 689);
+    graph.timerCallback();
+    EXPECT_EQ (reads, 6);
 }

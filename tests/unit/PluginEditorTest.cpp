@@ -7,6 +7,7 @@
 #include "presets/PresetFiles.h"
 #include "presets/PresetRewriting.h"
 #include "tests/support/DisplayTest.h"
+#include "tests/support/GraphTestSupport.h"
 #include "tests/support/RecordingOpener.h"
 #include "tests/support/TempHome.h"
 #include "tests/unit/PresetFixture.h"
@@ -45,6 +46,7 @@ struct EditorOnDisplay : DisplayTest
     TempHome home;
     std::unique_ptr<PluginProcessor> processor;
     std::unique_ptr<PluginEditor> editor;
+    juce::MidiBuffer midi;
 
     void SetUp() override
     {
@@ -619,4 +621,65 @@ TEST_F (EditorOnDisplay, SpectrumSwitchHidesTheAnalyserAndIsStored)
         EXPECT_EQ (e.irGraph.getAnalyser().isSpectrumHidden(), hidden);
         EXPECT_EQ ((bool) stored (qd_k735_showspectrum_btn), hidden);
     }
+}
+
+// A host that prepares at a rate that is no positive finite number: the editor draws neither the
+// curve nor the spectra and sizes nothing by it, and the audio road keeps the last usable rate.
+TEST_F (EditorOnDisplay, RateThatIsNoPositiveFiniteNumberDrawsNoCurveNorSpectraAndTheAudioKeepsItsRate)
+{
+    graphtest::boostLowMidBand (processor->getValueTreeState());
+    processor->graphShown = true;
+    processor->setExtraValue (false, qd_k735_showspectrum_btn, extraType);
+
+    const auto prepare = [this] (double rate)
+    {
+        processor->setRateAndBufferSizeDetails (rate, 512);
+        processor->prepareToPlay (rate, 512);
+    };
+    const auto playAndTick = [this] (PluginEditor& e)
+    {
+        auto buffer = graphtest::noise (2, 512, 8, 0.5f);
+        for (int block = 0; block < 12; ++block)
+        {
+            processor->processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+        }
+        for (int tick = 0; tick < 4; ++tick)
+        {
+            e.timerCallback (PluginEditor::sampleRateTimer);
+            e.timerCallback (PluginEditor::measurementTimer);
+            e.irGraph.timerCallback();
+            e.irGraph.getAnalyser().timerCallback();
+        }
+        paintOnce (e);
+    };
+    const auto& analyser = [this]() -> ResponseCurveComponent& { return editor->irGraph.getAnalyser(); };
+
+    for (const double rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        SCOPED_TRACE (rate);
+        prepare (48000.0);
+        prepare (rate);
+        auto& e = open();
+        playAndTick (e);
+
+        EXPECT_TRUE (e.irGraph.getCurve().isEmpty());
+        EXPECT_TRUE (analyser().getInputAnalyser().getCurrentPath().isEmpty());
+        EXPECT_TRUE (analyser().getOutputAnalyser().getCurrentPath().isEmpty());
+
+        // Measured at 48 kHz still: the band's peak lies at 500 Hz on bins of 48000 / 8192 Hz.
+        const auto m = processor->irProcessor.getMagnitudes();
+        ASSERT_EQ (m.size(), (size_t) 4096);
+        const auto peak = std::max_element (m.begin() + 2, m.end()) - m.begin();
+        EXPECT_NEAR ((double) peak * 48000.0 / 8192.0, 500.0, 50.0);
+    }
+
+    // A usable rate again: timer 11 takes it, and both are drawn.
+    prepare (44100.0);
+    playAndTick (*editor);
+    EXPECT_EQ (editor->irGraph.getSampleRate(), 44100.0f);
+    EXPECT_GT (editor->irGraph.getCurve().getBounds().getWidth(), 0.0f);
+    EXPECT_FALSE (analyser().getOutputAnalyser().getCurrentPath().isEmpty());
 }

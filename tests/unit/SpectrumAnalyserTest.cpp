@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <map>
 
 using graphtest::binSine;
 using graphtest::verticesOf;
@@ -127,6 +128,35 @@ struct EveryBlockAnalyser
     }
 };
 
+// Of the vertices that share a pixel column, the first and the last.
+std::vector<graphtest::Vertex> firstAndLastPerColumn (const std::vector<graphtest::Vertex>& vertices)
+{
+    std::vector<graphtest::Vertex> kept;
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        const auto x = vertices[i].point.x;
+        const auto firstOfColumn = i == 0 || vertices[i - 1].point.x != x;
+        const auto lastOfColumn = i + 1 == vertices.size() || vertices[i + 1].point.x != x;
+        if (firstOfColumn || lastOfColumn)
+            kept.push_back (vertices[i]);
+    }
+    return kept;
+}
+
+// The area under a path as the analyser fills it, in white.
+juce::Image filledUnder (const juce::Path& path, int width, int height)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    auto shape = path;
+    shape.lineTo ((float) width, 2.0f * (float) height);
+    shape.lineTo (0.0f, 2.0f * (float) height);
+    shape.closeSubPath();
+    g.setColour (juce::Colours::white);
+    g.fillPath (shape);
+    return image;
+}
+
 size_t heapInUse()
 {
     const auto info = mallinfo2();
@@ -169,7 +199,8 @@ TEST (SpectrumAnalyser, LevelMapPutsMinusThreeDecibelsOnTheTopEdgeAndTheFloorBel
         for (auto level : analyser.getLevels())
             ASSERT_NEAR (level, c.level, 1.0e-3f);
         const auto vertices = verticesOf (analyser.getCurrentPath());
-        ASSERT_GT (vertices.size(), (size_t) 4000);
+        ASSERT_GT (vertices.size(), (size_t) 2);
+        EXPECT_EQ (vertices.back().point.x, plotBounds.getWidth() - 1.0f) << "the last bin lies in the last pixel column";
         for (const auto& v : vertices)
             ASSERT_NEAR (v.point.y, c.y, 0.01f);
     }
@@ -263,7 +294,7 @@ TEST (SpectrumAnalyser, OneSpectrumPerTickDrawsWhatASpectrumPerBlockWouldDraw)
         EXPECT_EQ (analyser.getNumSpectra() - spectraBefore, queued > 0 ? 1 : 0) << queued << " blocks";
         spectraBefore = analyser.getNumSpectra();
 
-        const auto actual = verticesOf (analyser.getCurrentPath()), expected = verticesOf (reference.currentPath);
+        const auto actual = verticesOf (analyser.getCurrentPath()), expected = firstAndLastPerColumn (verticesOf (reference.currentPath));
         ASSERT_EQ (actual.size(), expected.size());
         for (size_t i = 0; i < actual.size(); ++i)
         {
@@ -271,6 +302,41 @@ TEST (SpectrumAnalyser, OneSpectrumPerTickDrawsWhatASpectrumPerBlockWouldDraw)
             ASSERT_NEAR (actual[i].point.y, expected[i].point.y, 1.0e-3f) << "vertex " << i;
         }
         ++tick;
+    }
+}
+
+// Of the bins that share a pixel column only the first and the last go into the path: the lines
+// between the others are vertical and enclose nothing, so the filled area is the same to the pixel.
+TEST (SpectrumAnalyser, PathOfTwoPointsPerColumnFillsAsThePathOfEveryBin)
+{
+    for (const auto& bounds : { plotBounds, juce::Rectangle<float> (0.0f, 0.0f, 977.0f, 965.0f) })
+    {
+        SCOPED_TRACE (bounds.toString());
+        AudioBlockFifo fifo;
+        fifo.prepare (512);
+        SpectrumAnalyser analyser (fifo);
+        auto signal = graphtest::noise (1, 17 * 512, 21, 0.3f);
+        signal.addFrom (0, 0, binSine (17 * 512, 900, 0.5f), 0, 0, 17 * 512);
+        pushAll (fifo, signal);
+        analyser.process (bounds, 48000.0);
+
+        // The path of every bin, from the same levels.
+        EveryBlockAnalyser everyBin (fifo);
+        auto levels = analyser.getLevels();
+        everyBin.generatePath (levels, bounds, 8192, 48000.0f / 8192.0f, 48000.0);
+        const auto& full = everyBin.pathQueue.back();
+
+        const auto kept = verticesOf (analyser.getCurrentPath());
+        EXPECT_LT (kept.size(), verticesOf (full).size() / 3);
+        std::map<float, int> perColumn;
+        for (const auto& v : kept)
+            ASSERT_LE (++perColumn[v.point.x], 2) << "column " << v.point.x;
+
+        const auto width = (int) bounds.getWidth(), height = (int) bounds.getHeight();
+        const auto actual = filledUnder (analyser.getCurrentPath(), width, height), expected = filledUnder (full, width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ (actual.getPixelAt (x, y), expected.getPixelAt (x, y)) << x << ", " << y;
     }
 }
 
@@ -367,4 +433,32 @@ TEST_F (AnalyserOnProcessor, OpenEditorsGraphAndAnalyserStaySmallAfterAFullQueue
               << juce::String (graphBytes / 1.0e6, 2) << " MB" << std::endl;
     EXPECT_LT (analyserBytes, 20.0e6);
     EXPECT_LT (graphBytes, 20.0e6);
+}
+
+// In the narrow window the graph lies beyond the window's right edge: the queues are drained,
+// but no spectrum is made until the analyser comes into sight, and then at once.
+TEST_F (AnalyserOnProcessor, OutOfSightItDrainsWithoutMakingSpectraAndInSightItMakesOneAtOnce)
+{
+    auto& processor = prepared.processor;
+    juce::Component window, graph;
+    window.setBounds (0, 0, 240, 689);
+    graph.setBounds (240, 0, 575, 689);
+    window.addAndMakeVisible (graph);
+    graph.addAndMakeVisible (analyser);
+    analyser.setSpectrumHidden (false);
+
+    prepared.play (graphtest::noise (2, 20 * 512, 3, 0.5f), 512);
+    analyser.timerCallback();
+    EXPECT_EQ (processor.inputFifo.getNumReady(), 0);
+    EXPECT_EQ (processor.outputFifo.getNumReady(), 0);
+    EXPECT_EQ (analyser.getInputAnalyser().getNumSpectra(), 0);
+    EXPECT_TRUE (analyser.getOutputAnalyser().getCurrentPath().isEmpty());
+
+    window.setSize (840, 689); // the graph is shown
+    analyser.timerCallback();
+    EXPECT_EQ (analyser.getInputAnalyser().getNumSpectra(), 1);
+    EXPECT_EQ (analyser.getOutputAnalyser().getNumSpectra(), 1);
+    EXPECT_FALSE (analyser.getOutputAnalyser().getCurrentPath().isEmpty());
+    analyser.timerCallback();
+    EXPECT_EQ (analyser.getInputAnalyser().getNumSpectra(), 1) << "no block came, the spectrum stays";
 }
