@@ -59,10 +59,12 @@ grep -q "SESSION READY" "$work/session.log"
 pids=()
 trap 'kill "${pids[@]}" 2> /dev/null || true' EXIT
 if [ -z "${DISPLAY:-}" ] || [ "$cycles" -gt 0 ]; then
-    export DISPLAY=:$(( 200 + RANDOM % 300 ))
-    Xvfb "$DISPLAY" -screen 0 2560x1600x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+    # The server picks a free display number and writes it out once it is ready.
+    Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || { echo "no virtual X server" >&2; exit 1; }
+    export DISPLAY=:$(head -1 "$work/display")
     openbox > "$work/openbox.log" 2>&1 &
     pids+=($!)
 fi
