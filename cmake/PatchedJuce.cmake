@@ -78,6 +78,11 @@ if(NOT _ondrel_old_stamp STREQUAL _ondrel_stamp)
         endif()
     endforeach()
 
+    # A copy keeps the times of Debian's files, which may be older than objects built from an
+    # earlier, patched copy: every file of a new copy counts as changed.
+    file(GLOB_RECURSE _copied "${_staging}/*")
+    file(TOUCH_NOCREATE ${_copied})
+
     file(RENAME "${_staging}" "${ONDREL_PATCHED_JUCE_MODULES_DIR}")
     file(WRITE "${_ondrel_stamp_file}" "${_ondrel_stamp}")
     message(STATUS "JUCE patch applied: ${_ondrel_patched_files}")
