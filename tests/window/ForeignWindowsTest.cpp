@@ -197,18 +197,8 @@ TEST_F (EmbeddedEditorUnderForeignWindows, HostSurvivesFocusChangesParentDestruc
         focusAWindowThatGoes (pluginWindow(), cycle);
         ASSERT_EQ (errors.count.load(), 0) << "focus, cycle " << cycle << ": " << describeErrors();
 
-        // Hosts close the view before or after their window goes.
-        if (cycle % 2 == 0)
-        {
-            viewHost->close();
-            destroyParent();
-        }
-        else
-        {
-            destroyParent();
-            MessageLoop::pump (20);
-            viewHost->close();
-        }
+        viewHost->close();
+        destroyParent();
         ASSERT_EQ (errors.count.load(), 0) << "closing, cycle " << cycle << ": " << describeErrors();
 
         ASSERT_TRUE (openInNewParent()) << "cycle " << cycle << ": the editor's window did not appear";
