@@ -2,7 +2,7 @@
 // on the plug-in's own connection: Xlib has one error handler for the whole process. This host
 // counts the errors instead, while it and another client do to the embedded editor what hosts,
 // window managers and users do: focus windows come and go, the host's socket sends its XEmbed
-// focus messages, the host destroys the window the editor lives in.
+// focus messages, the host destroys the window the editor was in and opens it in a new one.
 #include "Vst3ViewHost.h"
 #include "WindowHost.h"
 
