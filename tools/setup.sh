@@ -10,7 +10,7 @@ packages=(
     libxcursor-dev libasound2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-roboto-unhinted
-    xvfb xauth x11-utils xdotool imagemagick
+    xvfb xauth x11-utils xdotool imagemagick openbox
     ardour
 )
 

@@ -29,6 +29,17 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::String& bundleP
     return instance;
 }
 
+Steinberg::Vst::IComponent* vst3Component (juce::AudioPluginInstance& hosted)
+{
+    struct : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    hosted.getExtensions (visitor);
+    return visitor.component;
+}
+
 juce::AudioBuffer<float> noise (int channels, int samples, int seed)
 {
     juce::AudioBuffer<float> b (channels, samples);

@@ -1,5 +1,7 @@
 #include "RawVst3Process.h"
 
+#include "HostedPlugin.h"
+
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 
@@ -63,13 +65,7 @@ constexpr float guardValue = 12345.0f;
 
 RawVst3Process::RawVst3Process (juce::AudioPluginInstance& hosted) : instance (hosted)
 {
-    struct : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Vst::IComponent* component = nullptr;
-    } visitor;
-    hosted.getExtensions (visitor);
-    auto* component = visitor.component;
+    auto* component = HostedPlugin::vst3Component (hosted);
     void* audioProcessor = nullptr;
     if (component != nullptr && component->queryInterface (Vst::IAudioProcessor::iid, &audioProcessor) == kResultOk)
         processor = audioProcessor;

@@ -1,0 +1,20 @@
+-- Makes a session for the GUI run: one stereo track with the built-in noise generator at -12 dBFS,
+-- then the plug-in, then the fader. Environment: ONDREL_SESSION_DIR.
+local dir = os.getenv ("ONDREL_SESSION_DIR")
+AudioEngine:set_backend ("None (Dummy)", "", "")
+local s = create_session (dir, "cycles", 48000)
+assert (s, "no session")
+local tracks = Session:new_audio_track (2, 2, nil, 1, "Noise", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+local track = tracks:front ()
+local noise = ARDOUR.LuaAPI.new_luaproc (Session, "ACE Noise")
+assert (not noise:isnil (), "no ACE Noise")
+track:add_processor_by_index (noise, 0, nil, true)
+assert (ARDOUR.LuaAPI.set_processor_param (noise, 0, -12), "cannot set the noise level")
+local plugin = ARDOUR.LuaAPI.new_plugin (Session, "K735 Ondrel", ARDOUR.PluginType.VST3, "")
+assert (not plugin:isnil (), "plug-in not found")
+track:add_processor_by_index (plugin, 1, nil, true)
+Session:save_state ("", false, false, false, false, false)
+print ("SESSION READY")
+tracks, track, noise, plugin = nil, nil, nil, nil
+collectgarbage ()
+close_session ()
