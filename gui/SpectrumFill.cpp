@@ -1,21 +1,11 @@
 #include "gui/SpectrumFill.h"
 
+#include "gui/SoftwareTarget.h"
+
 #include <cmath>
 
 namespace
 {
-using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
-using RectangleListRegion = juce::RenderingHelpers::ClipRegions<SavedState>::RectangleListRegion;
-
-// The renderer's current state: its image, clip and transform.
-struct RendererAccess : juce::LowLevelGraphicsSoftwareRenderer
-{
-    static SavedState& state (juce::LowLevelGraphicsSoftwareRenderer& renderer)
-    {
-        return *(renderer.*(&RendererAccess::stack));
-    }
-};
-
 bool isWhole (float v) noexcept
 {
     return std::isfinite (v) && std::floor (v) == v;
@@ -133,33 +123,26 @@ void SpectrumFill::fillWithJuce (juce::Graphics& g, const juce::Path& curve, flo
 
 bool SpectrumFill::fillDirect (juce::Graphics& g, float right, float bottom, juce::Colour colour)
 {
-    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
-    if (renderer == nullptr)
+    const SoftwareTarget target (g);
+    if (! target.isValid())
         return false;
-
-    auto& state = RendererAccess::state (*renderer);
-    if (state.clip == nullptr)
+    if (target.isClipEmpty())
         return true;
 
-    auto* region = dynamic_cast<RectangleListRegion*> (state.clip.get());
-    const auto format = state.image.getFormat();
-    if (region == nullptr || (format != juce::Image::RGB && format != juce::Image::ARGB))
+    const auto& image = target.getImage();
+    const auto format = image.getFormat();
+    auto scale = 1.0f;
+    if ((format != juce::Image::RGB && format != juce::Image::ARGB) || ! target.scalesByWholePixels (scale))
         return false;
 
-    // A whole-number scale and a shift by whole pixels.
-    const auto t = state.transform.getTransform();
-    const auto scale = t.mat00;
-    if (t.mat01 != 0.0f || t.mat10 != 0.0f || t.mat11 != scale || scale < 1.0f || ! isWhole (scale) || ! isWhole (t.mat02)
-        || ! isWhole (t.mat12))
-        return false;
-
+    const auto& t = target.getTransform();
     const auto deviceX = [&] (float x) { return x * scale + t.mat02; };
     const auto deviceY = [&] (float y) { return y * scale + t.mat12; };
     for (const auto& p : points)
         if (! isWhole (deviceX (p.x)) || ! std::isfinite (deviceY (p.y)))
             return false;
 
-    const auto clipBounds = region->clip.getBounds();
+    const auto clipBounds = target.getClip().getBounds();
     const auto deviceBottom = deviceY (bottom), deviceRight = deviceX (right), deviceLeft = deviceX (0.0f);
     if (! isWhole (deviceRight) || deviceBottom < (float) clipBounds.getBottom())
         return false;
@@ -219,9 +202,9 @@ bool SpectrumFill::fillDirect (juce::Graphics& g, float right, float bottom, juc
     if (points[n - 1].x < right)
         column (deviceX (points[n - 1].x), deviceY (points[n - 1].y), deviceRight, deviceBottom);
 
-    const juce::Image::BitmapData data (state.image, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     const auto pixel = colour.getPixelARGB();
-    for (const auto& r : region->clip)
+    for (const auto& r : target.getClip())
     {
         const auto area = r.getIntersection ({ c0, clipBounds.getY(), c1 - c0, clipBounds.getHeight() });
         if (area.isEmpty())

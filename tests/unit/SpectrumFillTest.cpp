@@ -157,7 +157,7 @@ TEST (SpectrumFill, FillsAsFillPathExceptWithinTheAntiAliasingOfTheEdges)
         const auto edges = edgesOf (c);
         EXPECT_GT (actual.directColumns, c.width) << "filled straight into the image";
 
-        int edgePixels = 0, otherPixels = 0, maxDiff = 0;
+        int edgePixels = 0, otherPixels = 0;
         for (int y = 0; y < expected.image.getHeight(); ++y)
             for (int x = 0; x < expected.image.getWidth(); ++x)
             {
@@ -170,7 +170,7 @@ TEST (SpectrumFill, FillsAsFillPathExceptWithinTheAntiAliasingOfTheEdges)
                 }
                 ++edgePixels;
                 // fillPath's coverage of thin peaks and steep lines is a few 256ths off their area.
-                for (const auto [v, w] : { std::pair { a.getRed(), e.getRed() }, { a.getGreen(), e.getGreen() }, { a.getBlue(), e.getBlue() } })
+                for (const auto& [v, w] : { std::pair { a.getRed(), e.getRed() }, { a.getGreen(), e.getGreen() }, { a.getBlue(), e.getBlue() } })
                     ASSERT_LE (std::abs ((int) v - (int) w), 32) << x << ", " << y;
             }
         EXPECT_GT (otherPixels, 4 * edgePixels) << "most pixels are compared exactly";
