@@ -3,6 +3,14 @@
 #include "gui/SoftwareTarget.h"
 
 #include <cmath>
+#include <type_traits>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #include <emmintrin.h>
+ #define SPECTRUM_FILL_SSE2 1
+#else
+ #define SPECTRUM_FILL_SSE2 0
+#endif
 
 namespace
 {
@@ -28,6 +36,29 @@ float coverage (float a, float b, float row) noexcept
     return areaAbove (row + 1.0f) - areaAbove (row);
 }
 
+// PixelARGB::blend of one colour over pixels, four at a time where the processor allows: each
+// channel becomes min (255, colour + (channel * (256 - colour's alpha)) >> 8), as there. Answers
+// the first pixel left to blend.
+int blendFourAtATime (juce::PixelARGB* line, int start, int end, juce::PixelARGB colour) noexcept
+{
+#if SPECTRUM_FILL_SSE2
+    const auto zero = _mm_setzero_si128();
+    const auto keep = _mm_set1_epi16 ((short) (256 - colour.getAlpha()));
+    const auto source = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) colour.getNativeARGB()), zero);
+    for (; start + 4 <= end; start += 4)
+    {
+        auto* pixels = reinterpret_cast<__m128i*> (line + start);
+        const auto v = _mm_loadu_si128 (pixels);
+        const auto low = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (v, zero), keep), 8), source);
+        const auto high = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (v, zero), keep), 8), source);
+        _mm_storeu_si128 (pixels, _mm_packus_epi16 (low, high));
+    }
+#else
+    juce::ignoreUnused (line, end, colour);
+#endif
+    return start;
+}
+
 template <typename PixelType>
 void blendColumns (const juce::Image::BitmapData& data, juce::Rectangle<int> area, int firstColumn, const std::vector<float>& leftY,
                    const std::vector<float>& rightY, const std::vector<int>& fullFrom, juce::PixelARGB colour)
@@ -46,6 +77,10 @@ void blendColumns (const juce::Image::BitmapData& data, juce::Rectangle<int> are
         auto* line = reinterpret_cast<PixelType*> (data.getLinePointer (y));
         const auto blendRun = [&] (int start, int end)
         {
+            if constexpr (std::is_same_v<PixelType, juce::PixelARGB>)
+                if (data.pixelStride == (int) sizeof (PixelType))
+                    start = blendFourAtATime (line, start, end, colour);
+
             if (data.pixelStride == (int) sizeof (PixelType))
                 for (auto* pixel = line + start; pixel != line + end; ++pixel)
                     pixel->blend (colour);
