@@ -37,24 +37,35 @@ float coverage (float a, float b, float row) noexcept
 }
 
 // PixelARGB::blend of one colour over pixels, four at a time where the processor allows: each
-// channel becomes min (255, colour + (channel * (256 - colour's alpha)) >> 8), as there. Answers
-// the first pixel left to blend.
-int blendFourAtATime (juce::PixelARGB* line, int start, int end, juce::PixelARGB colour) noexcept
+// channel becomes min (255, colour + (channel * (256 - colour's alpha)) >> 8), as there. With
+// tops (the first row wholly below the line, per pixel from start on), only the pixels of row y
+// below their line. Answers the first pixel left to blend.
+int blendFourAtATime (juce::PixelARGB* line, int start, int end, juce::PixelARGB colour, const int* tops = nullptr, int y = 0) noexcept
 {
 #if SPECTRUM_FILL_SSE2
     const auto zero = _mm_setzero_si128();
     const auto keep = _mm_set1_epi16 ((short) (256 - colour.getAlpha()));
     const auto source = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) colour.getNativeARGB()), zero);
-    for (; start + 4 <= end; start += 4)
+    const auto row = _mm_set1_epi32 (y + 1);
+    for (auto first = start; start + 4 <= end; start += 4)
     {
         auto* pixels = reinterpret_cast<__m128i*> (line + start);
+        auto below = _mm_set1_epi32 (-1);
+        if (tops != nullptr)
+        {
+            below = _mm_cmpgt_epi32 (row, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (tops + (start - first))));
+            if (_mm_movemask_epi8 (below) == 0)
+                continue;
+        }
+
         const auto v = _mm_loadu_si128 (pixels);
         const auto low = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (v, zero), keep), 8), source);
         const auto high = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (v, zero), keep), 8), source);
-        _mm_storeu_si128 (pixels, _mm_packus_epi16 (low, high));
+        const auto blended = _mm_packus_epi16 (low, high);
+        _mm_storeu_si128 (pixels, _mm_or_si128 (_mm_and_si128 (below, blended), _mm_andnot_si128 (below, v)));
     }
 #else
-    juce::ignoreUnused (line, end, colour);
+    juce::ignoreUnused (line, end, colour, tops, y);
 #endif
     return start;
 }
@@ -95,7 +106,12 @@ void blendColumns (const juce::Image::BitmapData& data, juce::Rectangle<int> are
             continue;
         }
 
-        for (int x = 0; x < x1 - x0;)
+        auto x = 0;
+        if constexpr (std::is_same_v<PixelType, juce::PixelARGB>)
+            if (data.pixelStride == (int) sizeof (PixelType))
+                x = blendFourAtATime (line, x0, x1, colour, full, y) - x0;
+
+        while (x < x1 - x0)
         {
             while (x < x1 - x0 && full[x] > y)
                 ++x;
