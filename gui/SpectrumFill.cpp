@@ -79,11 +79,14 @@ void blendColumns (const juce::Image::BitmapData& data, juce::Rectangle<int> are
 
     // The pixels wholly below the line, row by row in runs, as fillPath blends its spans.
     const auto* full = fullFrom.data() + (x0 - firstColumn);
-    auto lowestTop = area.getY();
+    auto lowestTop = area.getY(), highestTop = area.getBottom();
     for (int x = 0; x < x1 - x0; ++x)
+    {
         lowestTop = juce::jmax (lowestTop, full[x]);
+        highestTop = juce::jmin (highestTop, full[x]);
+    }
 
-    for (int y = area.getY(); y < area.getBottom(); ++y)
+    for (int y = juce::jmax (area.getY(), highestTop); y < area.getBottom(); ++y)
     {
         auto* line = reinterpret_cast<PixelType*> (data.getLinePointer (y));
         const auto blendRun = [&] (int start, int end)
