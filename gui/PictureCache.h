@@ -12,7 +12,8 @@ class PictureCache
 public:
     using Painter = std::function<void (juce::Graphics&)>;
 
-    // An opaque picture (one that paints every pixel opaquely) may be kept without alpha, which
+    // An opaque picture (one that paints every pixel opaquely) may be given as RGB: it is then
+    // kept without alpha, or in the format of a software image with alpha it is drawn into, and
     // copies faster.
     explicit PictureCache (juce::Image::PixelFormat pictureFormat = juce::Image::ARGB) : format (pictureFormat) {}
 

@@ -60,16 +60,12 @@ void ResponseCurveComponent::paint (juce::Graphics& g)
 
 // The area under the curve, down past the bottom edge; the curve itself is not stroked.
 void ResponseCurveComponent::fillSpectrum (juce::Graphics& g, const juce::Path& curve, const juce::AffineTransform& offset,
-                                           juce::Colour colour) const
+                                           juce::Colour colour)
 {
     if (curve.isEmpty())
         return;
 
-    auto shape = curve;
+    shape = curve;
     shape.applyTransform (offset);
-    shape.lineTo ((float) getWidth(), 2.0f * (float) getHeight());
-    shape.lineTo (0.0f, 2.0f * (float) getHeight());
-    shape.closeSubPath();
-    g.setColour (colour);
-    g.fillPath (shape);
+    spectrumFill.fill (g, shape, (float) getWidth(), 2.0f * (float) getHeight(), colour);
 }

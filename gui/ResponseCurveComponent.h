@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/SpectrumAnalyser.h"
+#include "gui/SpectrumFill.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,11 +41,13 @@ public:
 private:
     // No part of it lies inside all of its ancestors.
     bool liesOutsideItsParents() const;
-    void fillSpectrum (juce::Graphics& g, const juce::Path& curve, const juce::AffineTransform& offset, juce::Colour colour) const;
+    void fillSpectrum (juce::Graphics& g, const juce::Path& curve, const juce::AffineTransform& offset, juce::Colour colour);
 
     PluginProcessor& processor;
     bool spectrumHidden = true;
     SpectrumAnalyser inputAnalyser, outputAnalyser;
+    juce::Path shape;
+    SpectrumFill spectrumFill;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResponseCurveComponent)
 };

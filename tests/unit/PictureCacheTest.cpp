@@ -18,7 +18,7 @@ bool samePixelsWithin (const juce::Image& a, const juce::Image& b, juce::Rectang
 
 // The editor's backgrounds, stretched to the sizes of both layouts at one and two times, copied
 // from the cache under the clip of a repaint: the pixels of painting the whole area in place,
-// also where the area lies inside a larger window.
+// also where the area lies inside a larger window; kept with alpha, and kept as an opaque picture.
 TEST (PictureCache, CopyGivesThePixelsOfPaintingTheWholeAreaInPlace)
 {
     const auto narrow = juce::ImageCache::getFromMemory (BinaryData::_K735_background_png, BinaryData::_K735_background_pngSize);
@@ -37,25 +37,28 @@ TEST (PictureCache, CopyGivesThePixelsOfPaintingTheWholeAreaInPlace)
         { wide, { 7, 3, 1680, 1378 }, { 0, 0, 1700, 1400 } },
     };
 
-    PictureCache cache;
-    for (const auto& c : cases)
+    PictureCache withAlpha, opaque { juce::Image::RGB };
+    for (auto* cache : { &withAlpha, &opaque })
     {
-        SCOPED_TRACE (c.area.toString() + " clipped to " + c.clip.toString());
-        const auto paint = [&c] (juce::Graphics& g) { g.drawImage (c.source, c.area.withZeroOrigin().toFloat(), juce::RectanglePlacement::stretchToFit); };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.area.toString() + " clipped to " + c.clip.toString() + (cache == &opaque ? ", opaque" : ""));
+            const auto paint = [&c] (juce::Graphics& g) { g.drawImage (c.source, c.area.withZeroOrigin().toFloat(), juce::RectanglePlacement::stretchToFit); };
 
-        juce::Image inPlace (juce::Image::ARGB, 1700, 1400, true), copied (juce::Image::ARGB, 1700, 1400, true);
-        {
-            juce::Graphics g (inPlace);
-            g.reduceClipRegion (c.area);
-            g.setOrigin (c.area.getPosition());
-            paint (g);
+            juce::Image inPlace (juce::Image::ARGB, 1700, 1400, true), copied (juce::Image::ARGB, 1700, 1400, true);
+            {
+                juce::Graphics g (inPlace);
+                g.reduceClipRegion (c.area);
+                g.setOrigin (c.area.getPosition());
+                paint (g);
+            }
+            {
+                juce::Graphics g (copied);
+                g.reduceClipRegion (c.clip);
+                cache->draw (g, c.area, "background", paint);
+            }
+            EXPECT_TRUE (samePixelsWithin (copied, inPlace, c.clip));
         }
-        {
-            juce::Graphics g (copied);
-            g.reduceClipRegion (c.clip);
-            cache.draw (g, c.area, "background", paint);
-        }
-        EXPECT_TRUE (samePixelsWithin (copied, inPlace, c.clip));
     }
 }
 
