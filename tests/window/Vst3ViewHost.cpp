@@ -7,19 +7,39 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 using namespace Steinberg;
 
-// The host's side of the view: its frame and its run loop. Owned by the host; the plug-in's
-// references do not count.
+namespace
+{
+juce::Point<int> sizeOf (const ViewRect& r) { return { r.getWidth(), r.getHeight() }; }
+ViewRect rectOf (juce::Point<int> size) { return { 0, 0, size.x, size.y }; }
+
+template <typename Interface>
+Interface* query (FUnknown* object)
+{
+    void* result = nullptr;
+    return object != nullptr && object->queryInterface (Interface::iid, &result) == kResultOk ? static_cast<Interface*> (result) : nullptr;
+}
+
+Vst::IEditController* editControllerOf (void* controller) { return static_cast<Vst::IEditController*> (controller); }
+IPlugView* plugViewOf (void* view) { return static_cast<IPlugView*> (view); }
+} // namespace
+
+// The host's side of the view: its frame and its run loop, on this process's message thread.
+// Owned by the host; the plug-in's references do not count.
 class Vst3ViewHost::Frame final : public IPlugFrame, public Linux::IRunLoop
 {
 public:
+    std::function<void (juce::Point<int>)> grant;
+
     ~Frame()
     {
-        for (auto& [handler, fd] : fds)
-            juce::LinuxEventLoop::unregisterFdCallback (fd);
+        for (const auto& entry : handlers)
+            juce::LinuxEventLoop::unregisterFdCallback (entry.first);
     }
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
@@ -37,33 +57,55 @@ public:
 
     tresult PLUGIN_API resizeView (IPlugView* v, ViewRect* newSize) override
     {
-        return v != nullptr && newSize != nullptr ? v->onSize (newSize) : kInvalidArgument;
+        if (v == nullptr || newSize == nullptr)
+            return kInvalidArgument;
+        if (! grant)
+            return v->onSize (newSize);
+        grant (sizeOf (*newSize));
+        return kResultTrue;
     }
 
     tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
     {
         if (handler == nullptr)
             return kInvalidArgument;
-        fds.emplace (handler, fd);
-        juce::LinuxEventLoop::registerFdCallback (fd, [handler] (int f) { handler->onFDIsSet (f); });
+        auto& forFd = handlers[fd];
+        if (forFd.empty())
+            juce::LinuxEventLoop::registerFdCallback (fd, [this] (int descriptor)
+                                                      {
+                                                          for (auto* h : std::vector (handlers[descriptor]))
+                                                              h->onFDIsSet (descriptor);
+                                                      });
+        forFd.push_back (handler);
         return kResultTrue;
     }
 
     tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
     {
-        const auto range = fds.equal_range (handler);
-        for (auto it = range.first; it != range.second; ++it)
-            juce::LinuxEventLoop::unregisterFdCallback (it->second);
-        fds.erase (range.first, range.second);
+        for (auto it = handlers.begin(); it != handlers.end();)
+        {
+            auto& forFd = it->second;
+            forFd.erase (std::remove (forFd.begin(), forFd.end(), handler), forFd.end());
+            if (forFd.empty())
+            {
+                juce::LinuxEventLoop::unregisterFdCallback (it->first);
+                it = handlers.erase (it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
         return kResultTrue;
     }
 
     tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) override
     {
-        if (handler == nullptr)
+        if (handler == nullptr || milliseconds == 0)
             return kInvalidArgument;
         auto& timer = timers[handler];
-        timer = std::make_unique<TimerCall> (handler);
+        timer = std::make_unique<Ticker>();
+        timer->handler = handler;
         timer->startTimer ((int) milliseconds);
         return kResultTrue;
     }
@@ -75,31 +117,15 @@ public:
     }
 
 private:
-    struct TimerCall final : juce::Timer
+    struct Ticker : juce::Timer
     {
-        explicit TimerCall (Linux::ITimerHandler* h) : handler (h) {}
+        Linux::ITimerHandler* handler = nullptr;
         void timerCallback() override { handler->onTimer(); }
-        Linux::ITimerHandler* handler;
     };
 
-    std::multimap<Linux::IEventHandler*, int> fds;
-    std::map<Linux::ITimerHandler*, std::unique_ptr<TimerCall>> timers;
+    std::map<int, std::vector<Linux::IEventHandler*>> handlers;
+    std::map<Linux::ITimerHandler*, std::unique_ptr<Ticker>> timers;
 };
-
-namespace
-{
-template <typename Interface>
-Interface* query (FUnknown* object)
-{
-    void* result = nullptr;
-    return object != nullptr && object->queryInterface (Interface::iid, &result) == kResultOk ? static_cast<Interface*> (result) : nullptr;
-}
-
-Vst::IConnectionPoint* connectionOf (void* controller)
-{
-    return query<Vst::IConnectionPoint> (static_cast<Vst::IEditController*> (controller));
-}
-} // namespace
 
 Vst3ViewHost::Vst3ViewHost (juce::AudioPluginInstance& hosted) : frame (std::make_unique<Frame>())
 {
@@ -112,80 +138,120 @@ Vst3ViewHost::Vst3ViewHost (juce::AudioPluginInstance& hosted) : frame (std::mak
     module = dlopen (ONDREL_VST3_BINARY, RTLD_LAZY | RTLD_NOLOAD);
     using GetFactory = IPluginFactory* (PLUGIN_API*) ();
     auto getFactory = module != nullptr ? reinterpret_cast<GetFactory> (dlsym (module, "GetPluginFactory")) : nullptr;
-    auto* pluginFactory = getFactory != nullptr ? getFactory() : nullptr;
-    factory = pluginFactory;
+    auto* factory = getFactory != nullptr ? getFactory() : nullptr;
+    if (factory == nullptr)
+        return;
 
     void* created = nullptr;
-    if (pluginFactory == nullptr || pluginFactory->createInstance (controllerId, Vst::IEditController::iid, &created) != kResultOk)
+    const auto made = factory->createInstance (controllerId, Vst::IEditController::iid, &created) == kResultOk;
+    factory->release();
+    if (! made)
         return;
     auto* editController = static_cast<Vst::IEditController*> (created);
     editController->initialize (nullptr);
 
+    // Connected to the instance's component, the controller finds the instance's processor.
     auto* ours = query<Vst::IConnectionPoint> (editController);
     auto* theirs = query<Vst::IConnectionPoint> (component);
     const auto connected = ours != nullptr && theirs != nullptr && ours->connect (theirs) == kResultTrue;
-    if (theirs != nullptr)
-        theirs->release();
     if (ours != nullptr)
         ours->release();
     if (! connected)
     {
+        if (theirs != nullptr)
+            theirs->release();
         editController->terminate();
         editController->release();
         return;
     }
+    componentPoint = theirs;
     controller = editController;
 }
 
 Vst3ViewHost::~Vst3ViewHost()
 {
     close();
-    if (auto* editController = static_cast<Vst::IEditController*> (controller))
+    if (auto* editController = editControllerOf (controller))
     {
-        if (auto* connection = connectionOf (controller))
+        auto* theirs = static_cast<Vst::IConnectionPoint*> (componentPoint);
+        if (auto* ours = query<Vst::IConnectionPoint> (editController))
         {
-            connection->disconnect (nullptr);
-            connection->release();
+            ours->disconnect (theirs);
+            ours->release();
         }
+        theirs->release();
         editController->terminate();
         editController->release();
     }
-    if (factory != nullptr)
-        static_cast<IPluginFactory*> (factory)->release();
     frame.reset();
     if (module != nullptr)
         dlclose (module);
 }
 
-bool Vst3ViewHost::open (unsigned long parentWindow)
+bool Vst3ViewHost::makeView()
 {
     if (view != nullptr || controller == nullptr)
         return view != nullptr;
 
-    auto* created = static_cast<Vst::IEditController*> (controller)->createView (Vst::ViewType::kEditor);
+    auto* created = editControllerOf (controller)->createView (Vst::ViewType::kEditor);
     if (created == nullptr)
         return false;
-
-    if (created->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID) != kResultTrue
-        || created->setFrame (frame.get()) != kResultTrue
-        || created->attached (reinterpret_cast<void*> (parentWindow), kPlatformTypeX11EmbedWindowID) != kResultTrue)
+    if (created->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID) != kResultTrue || created->setFrame (frame.get()) != kResultTrue)
     {
         created->setFrame (nullptr);
         created->release();
         return false;
     }
-
     view = created;
     return true;
 }
 
+bool Vst3ViewHost::open (unsigned long parentWindow)
+{
+    if (attached)
+        return true;
+    if (! makeView())
+        return false;
+    attached = plugViewOf (view)->attached (reinterpret_cast<void*> (parentWindow), kPlatformTypeX11EmbedWindowID) == kResultTrue;
+    if (! attached)
+        close();
+    return attached;
+}
+
 void Vst3ViewHost::close()
 {
-    if (auto* v = static_cast<IPlugView*> (view))
+    if (auto* v = plugViewOf (view))
     {
-        v->removed();
+        if (attached)
+            v->removed();
         v->setFrame (nullptr);
         v->release();
         view = nullptr;
+        attached = false;
     }
+}
+
+void Vst3ViewHost::onResizeRequest (std::function<void (juce::Point<int>)> grant) { frame->grant = std::move (grant); }
+
+juce::Point<int> Vst3ViewHost::viewSize() const
+{
+    ViewRect rect;
+    if (view == nullptr || plugViewOf (view)->getSize (&rect) != kResultTrue)
+        return {};
+    return sizeOf (rect);
+}
+
+void Vst3ViewHost::resizeView (juce::Point<int> size)
+{
+    auto rect = rectOf (size);
+    if (view != nullptr)
+        plugViewOf (view)->onSize (&rect);
+}
+
+juce::Point<int> Vst3ViewHost::constrain (juce::Point<int> size) const
+{
+    auto rect = rectOf (size);
+    if (view == nullptr || plugViewOf (view)->checkSizeConstraint (&rect) != kResultTrue)
+        return {};
+    return sizeOf (rect);
 }
