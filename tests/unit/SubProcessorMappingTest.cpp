@@ -185,7 +185,8 @@ bool scalesReference (std::vector<double> actual, std::vector<double> expected, 
     for (const auto f : { 8.0, 15.0, 20.0, 30.0, 60.0 })
     {
         const auto ratio = filterresponse::magnitudeAt (actual, f, 44100.0) / filterresponse::magnitudeAt (expected, f, 44100.0);
-        if (ratio < 1.0 - 1.0e-9 || ratio > 1.0 + percent / 100.0 + 1.0e-9)
+        // A draw near 0 leaves the ratio at 1 within the transform's rounding (seen: 1 - 1.4e-8).
+        if (ratio < 1.0 - 1.0e-7 || ratio > 1.0 + percent / 100.0 + 1.0e-7)
             return false;
     }
 
