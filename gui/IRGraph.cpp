@@ -97,10 +97,10 @@ void IRGraph::updatePath()
     const auto plotX = (float) plotArea.getX(), plotWidth = (float) plotArea.getWidth();
 
     // Each bin's place across the plot, and its pixel column, for this rate, bin count and plot.
-    const auto positionsKey = juce::StringArray { juce::String (sampleRate), juce::String (n), plotArea.toString() }.joinIntoString ("|");
-    if (positionsKey != binPositionsKey)
+    if (sampleRate != positionsRate || n != (int) binPositions.size() || plotArea != positionsPlot)
     {
-        binPositionsKey = positionsKey;
+        positionsRate = sampleRate;
+        positionsPlot = plotArea;
         binPositions.resize ((size_t) n);
         binColumns.resize ((size_t) n);
         const auto fLow = std::log10 (minFrequency), fHigh = std::log10 (sampleRate * 0.5f);

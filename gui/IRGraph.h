@@ -75,7 +75,8 @@ private:
     ResponseCurveComponent analyser;
     PictureCache plotAndGrids { juce::Image::RGB };
     // Where the curve puts each bin: its place across the plot and its pixel column.
-    juce::String binPositionsKey;
+    float positionsRate = 0.0f;
+    juce::Rectangle<int> positionsPlot;
     std::vector<float> binPositions;
     std::vector<int> binColumns;
     // The curve must be rebuilt; a measurement waits for the next rebuild.
