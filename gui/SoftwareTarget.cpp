@@ -15,11 +15,6 @@ struct RendererAccess : juce::LowLevelGraphicsSoftwareRenderer
         return *(renderer.*(&RendererAccess::stack));
     }
 };
-
-bool isWhole (float v) noexcept
-{
-    return std::isfinite (v) && std::floor (v) == v;
-}
 } // namespace
 
 SoftwareTarget::SoftwareTarget (juce::Graphics& g)
@@ -42,6 +37,11 @@ SoftwareTarget::SoftwareTarget (juce::Graphics& g)
         clip = &region->clip;
         valid = true;
     }
+}
+
+bool SoftwareTarget::isWhole (float v) noexcept
+{
+    return std::isfinite (v) && std::floor (v) == v;
 }
 
 bool SoftwareTarget::scalesByWholePixels (float& scale) const noexcept

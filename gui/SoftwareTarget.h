@@ -21,6 +21,9 @@ public:
     // The transform is a whole-number scale and a shift by whole pixels; the scale.
     bool scalesByWholePixels (float& scale) const noexcept;
 
+    // A finite whole number: a place on whole device pixels.
+    static bool isWhole (float v) noexcept;
+
 private:
     bool valid = false;
     const juce::Image* image = nullptr;

@@ -1,24 +1,13 @@
 #include "gui/SpectrumFill.h"
 
+#include "dsp/SimdSupport.h"
 #include "gui/SoftwareTarget.h"
 
 #include <cmath>
 #include <type_traits>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
- #include <emmintrin.h>
- #define SPECTRUM_FILL_SSE2 1
-#else
- #define SPECTRUM_FILL_SSE2 0
-#endif
-
 namespace
 {
-bool isWhole (float v) noexcept
-{
-    return std::isfinite (v) && std::floor (v) == v;
-}
-
 // The share of the pixel row [row, row + 1) below a line falling (or rising) from a to b across
 // one column.
 float coverage (float a, float b, float row) noexcept
@@ -42,7 +31,7 @@ float coverage (float a, float b, float row) noexcept
 // below their line. Answers the first pixel left to blend.
 int blendFourAtATime (juce::PixelARGB* line, int start, int end, juce::PixelARGB colour, const int* tops = nullptr, int y = 0) noexcept
 {
-#if SPECTRUM_FILL_SSE2
+#if ONDREL_SIMD_X86
     const auto zero = _mm_setzero_si128();
     const auto keep = _mm_set1_epi16 ((short) (256 - colour.getAlpha()));
     const auto source = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) colour.getNativeARGB()), zero);
@@ -193,12 +182,12 @@ bool SpectrumFill::fillDirect (juce::Graphics& g, float right, float bottom, juc
     const auto deviceX = [&] (float x) { return x * scale + t.mat02; };
     const auto deviceY = [&] (float y) { return y * scale + t.mat12; };
     for (const auto& p : points)
-        if (! isWhole (deviceX (p.x)) || ! std::isfinite (deviceY (p.y)))
+        if (! SoftwareTarget::isWhole (deviceX (p.x)) || ! std::isfinite (deviceY (p.y)))
             return false;
 
     const auto clipBounds = target.getClip().getBounds();
     const auto deviceBottom = deviceY (bottom), deviceRight = deviceX (right), deviceLeft = deviceX (0.0f);
-    if (! isWhole (deviceRight) || deviceBottom < (float) clipBounds.getBottom())
+    if (! SoftwareTarget::isWhole (deviceRight) || deviceBottom < (float) clipBounds.getBottom())
         return false;
 
     // The curve's points from `first` on go left to right, and none before lies right of it.
