@@ -1,11 +1,10 @@
 #include "presets/PresetRewriting.h"
 
 #include "core/Identifiers.h"
+#include "core/PlatformShell.h"
 #include "core/PluginProcessor.h"
 #include "core/StateBlob.h"
 #include "presets/PresetFolderLock.h"
-
-#include "core/PlatformShell.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
