@@ -6,7 +6,9 @@
 #   pieces of that size (the client's buffers hold no more).
 # - juce-x11-windowing.patch makes the Linux windowing ask about windows it does not own (the focus
 #   window, the host's windows, our own once the host has destroyed its parent) under an X error
-#   trap, so that no error of ours reaches a host's handler (GTK hosts exit on any).
+#   trap, so that no error of ours reaches a host's handler (GTK hosts exit on any). On the
+#   hosting side, a resize that JUCE's embedding component answers later is dropped when the
+#   component is gone by then, as when a host closes an editor that has just resized.
 #
 # Both the plug-in client and JUCE's VST3 hosting include juce_VST3Common.h; the whole of each
 # copied module is redirected, so every translation unit of the one library compiles the patched
@@ -18,7 +20,7 @@ set(ONDREL_JUCE_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-client.patch"
     "${CMAKE_CURRENT_LIST_DIR}/juce-x11-windowing.patch")
 set(ONDREL_PATCHED_JUCE_MODULES_DIR "${CMAKE_BINARY_DIR}/juce-patched/modules")
-set(_ondrel_patched_modules juce_audio_processors juce_audio_plugin_client juce_gui_basics)
+set(_ondrel_patched_modules juce_audio_processors juce_audio_plugin_client juce_gui_basics juce_gui_extra)
 
 find_program(ONDREL_PATCH_PROGRAM patch REQUIRED)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ONDREL_JUCE_PATCHES})
