@@ -9,6 +9,9 @@
 #   trap, so that no error of ours reaches a host's handler (GTK hosts exit on any). On the
 #   hosting side, a resize that JUCE's embedding component answers later is dropped when the
 #   component is gone by then, as when a host closes an editor that has just resized.
+# - juce-linux-repaint.patch makes the Linux repaint leave the clear of each region out when the
+#   window's component is opaque: it paints every pixel there anyway, and the analyser's 30
+#   repaints a second of a large plot made the clear a good part of the editor's cost.
 #
 # Both the plug-in client and JUCE's VST3 hosting include juce_VST3Common.h; the whole of each
 # copied module is redirected, so every translation unit of the one library compiles the patched
@@ -18,7 +21,8 @@
 
 set(ONDREL_JUCE_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-client.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/juce-x11-windowing.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/juce-x11-windowing.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/juce-linux-repaint.patch")
 set(ONDREL_PATCHED_JUCE_MODULES_DIR "${CMAKE_BINARY_DIR}/juce-patched/modules")
 set(_ondrel_patched_modules juce_audio_processors juce_audio_plugin_client juce_gui_basics juce_gui_extra)
 
