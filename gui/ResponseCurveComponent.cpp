@@ -52,20 +52,13 @@ void ResponseCurveComponent::paint (juce::Graphics& g)
     if (spectrumHidden)
         return;
 
+    // The areas under the curves, down past the bottom edge; the curves themselves are not stroked.
     const auto offset = juce::AffineTransform::translation ((float) (int) ((float) getWidth() * 0.005f),
                                                             (float) (int) ((float) getHeight() * 0.005f));
-    fillSpectrum (g, inputAnalyser.getCurrentPath(), offset, juce::Colour (inputColour));
-    fillSpectrum (g, outputAnalyser.getCurrentPath(), offset, juce::Colour (outputColour));
-}
-
-// The area under the curve, down past the bottom edge; the curve itself is not stroked.
-void ResponseCurveComponent::fillSpectrum (juce::Graphics& g, const juce::Path& curve, const juce::AffineTransform& offset,
-                                           juce::Colour colour)
-{
-    if (curve.isEmpty())
-        return;
-
-    shape = curve;
-    shape.applyTransform (offset);
-    spectrumFill.fill (g, shape, (float) getWidth(), 2.0f * (float) getHeight(), colour);
+    inputShape = inputAnalyser.getCurrentPath();
+    inputShape.applyTransform (offset);
+    outputShape = outputAnalyser.getCurrentPath();
+    outputShape.applyTransform (offset);
+    spectrumFill.fill (g, inputShape, juce::Colour (inputColour), outputShape, juce::Colour (outputColour),
+                       (float) getWidth(), 2.0f * (float) getHeight());
 }

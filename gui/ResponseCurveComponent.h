@@ -41,12 +41,11 @@ public:
 private:
     // No part of it lies inside all of its ancestors.
     bool liesOutsideItsParents() const;
-    void fillSpectrum (juce::Graphics& g, const juce::Path& curve, const juce::AffineTransform& offset, juce::Colour colour);
 
     PluginProcessor& processor;
     bool spectrumHidden = true;
     SpectrumAnalyser inputAnalyser, outputAnalyser;
-    juce::Path shape;
+    juce::Path inputShape, outputShape;
     SpectrumFill spectrumFill;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResponseCurveComponent)

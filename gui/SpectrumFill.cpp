@@ -3,7 +3,9 @@
 #include "dsp/SimdSupport.h"
 #include "gui/SoftwareTarget.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace
@@ -25,98 +27,207 @@ float coverage (float a, float b, float row) noexcept
     return areaAbove (row + 1.0f) - areaAbove (row);
 }
 
-// PixelARGB::blend of one colour over pixels, four at a time where the processor allows: each
-// channel becomes min (255, colour + (channel * (256 - colour's alpha)) >> 8), as there. With
-// tops (the first row wholly below the line, per pixel from start on), only the pixels of row y
-// below their line. Answers the first pixel left to blend.
-int blendFourAtATime (juce::PixelARGB* line, int start, int end, juce::PixelARGB colour, const int* tops = nullptr, int y = 0) noexcept
+// Where a layer fills no column: no row lies at or below it.
+constexpr int noRow = std::numeric_limits<int>::max();
+
+// The blends of one row: each layer's colour, in order, over the pixels at or below that layer's
+// top (every pixel when unmasked), as PixelARGB::blend gives them: each channel becomes
+// min (255, colour + (channel * (256 - colour's alpha)) >> 8).
+struct RowBlend
 {
-#if ONDREL_SIMD_X86
-    const auto zero = _mm_setzero_si128();
-    const auto keep = _mm_set1_epi16 ((short) (256 - colour.getAlpha()));
-    const auto source = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) colour.getNativeARGB()), zero);
-    const auto row = _mm_set1_epi32 (y + 1);
-    for (auto first = start; start + 4 <= end; start += 4)
+    int layers = 0;
+    juce::PixelARGB colours[2];
+    const int* tops[2] {};
+    int y = 0;
+
+    void blendScalar (juce::PixelARGB& pixel, int i, bool masked) const noexcept
     {
-        auto* pixels = reinterpret_cast<__m128i*> (line + start);
-        auto below = _mm_set1_epi32 (-1);
-        if (tops != nullptr)
+        for (int k = 0; k < layers; ++k)
+            if (! masked || y >= tops[k][i])
+                pixel.blend (colours[k]);
+    }
+};
+
+#if ONDREL_SIMD_X86
+// Four pixels at a time. Answers the first pixel left to blend.
+template <bool masked>
+int blendRowSse2 (juce::PixelARGB* line, int count, const RowBlend& b) noexcept
+{
+    const auto zero = _mm_setzero_si128();
+    const auto limit = _mm_set1_epi16 (255);
+    __m128i keep[2], source[2];
+    for (int k = 0; k < b.layers; ++k)
+    {
+        keep[k] = _mm_set1_epi16 ((short) (256 - b.colours[k].getAlpha()));
+        source[k] = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) b.colours[k].getNativeARGB()), zero);
+    }
+    const auto row = _mm_set1_epi32 (b.y + 1);
+
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        __m128i below[2] = { _mm_set1_epi32 (-1), _mm_set1_epi32 (-1) };
+        if constexpr (masked)
         {
-            below = _mm_cmpgt_epi32 (row, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (tops + (start - first))));
-            if (_mm_movemask_epi8 (below) == 0)
+            auto any = _mm_setzero_si128();
+            for (int k = 0; k < b.layers; ++k)
+            {
+                below[k] = _mm_cmpgt_epi32 (row, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (b.tops[k] + i)));
+                any = _mm_or_si128 (any, below[k]);
+            }
+            if (_mm_movemask_epi8 (any) == 0)
                 continue;
         }
 
+        auto* pixels = reinterpret_cast<__m128i*> (line + i);
         const auto v = _mm_loadu_si128 (pixels);
-        const auto low = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (v, zero), keep), 8), source);
-        const auto high = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (v, zero), keep), 8), source);
-        const auto blended = _mm_packus_epi16 (low, high);
-        _mm_storeu_si128 (pixels, _mm_or_si128 (_mm_and_si128 (below, blended), _mm_andnot_si128 (below, v)));
+        auto low = _mm_unpacklo_epi8 (v, zero), high = _mm_unpackhi_epi8 (v, zero);
+        for (int k = 0; k < b.layers; ++k)
+        {
+            const auto blendedLow = _mm_min_epi16 (_mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (low, keep[k]), 8), source[k]), limit);
+            const auto blendedHigh = _mm_min_epi16 (_mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (high, keep[k]), 8), source[k]), limit);
+            if constexpr (masked)
+            {
+                const auto maskLow = _mm_unpacklo_epi32 (below[k], below[k]), maskHigh = _mm_unpackhi_epi32 (below[k], below[k]);
+                low = _mm_or_si128 (_mm_and_si128 (maskLow, blendedLow), _mm_andnot_si128 (maskLow, low));
+                high = _mm_or_si128 (_mm_and_si128 (maskHigh, blendedHigh), _mm_andnot_si128 (maskHigh, high));
+            }
+            else
+            {
+                low = blendedLow;
+                high = blendedHigh;
+            }
+        }
+        _mm_storeu_si128 (pixels, _mm_packus_epi16 (low, high));
     }
-#else
-    juce::ignoreUnused (line, end, colour, tops, y);
-#endif
-    return start;
+    return i;
 }
 
-template <typename PixelType>
-void blendColumns (const juce::Image::BitmapData& data, juce::Rectangle<int> area, int firstColumn, const std::vector<float>& leftY,
-                   const std::vector<float>& rightY, const std::vector<int>& fullFrom, juce::PixelARGB colour)
+// The same, eight pixels at a time.
+template <bool masked>
+ONDREL_TARGET_AVX2 int blendRowAvx2 (juce::PixelARGB* line, int count, const RowBlend& b) noexcept
 {
-    const auto pixelAt = [&data] (int x, int y) { return reinterpret_cast<PixelType*> (data.getPixelPointer (x, y)); };
-    const auto x0 = area.getX(), x1 = area.getRight();
-
-    // The pixels wholly below the line, row by row in runs, as fillPath blends its spans.
-    const auto* full = fullFrom.data() + (x0 - firstColumn);
-    auto lowestTop = area.getY(), highestTop = area.getBottom();
-    for (int x = 0; x < x1 - x0; ++x)
+    const auto zero = _mm256_setzero_si256();
+    const auto limit = _mm256_set1_epi16 (255);
+    __m256i keep[2], source[2];
+    for (int k = 0; k < b.layers; ++k)
     {
-        lowestTop = juce::jmax (lowestTop, full[x]);
-        highestTop = juce::jmin (highestTop, full[x]);
+        keep[k] = _mm256_set1_epi16 ((short) (256 - b.colours[k].getAlpha()));
+        source[k] = _mm256_unpacklo_epi8 (_mm256_set1_epi32 ((int) b.colours[k].getNativeARGB()), zero);
+    }
+    const auto row = _mm256_set1_epi32 (b.y + 1);
+
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        __m256i below[2] = { _mm256_set1_epi32 (-1), _mm256_set1_epi32 (-1) };
+        if constexpr (masked)
+        {
+            auto any = _mm256_setzero_si256();
+            for (int k = 0; k < b.layers; ++k)
+            {
+                below[k] = _mm256_cmpgt_epi32 (row, _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (b.tops[k] + i)));
+                any = _mm256_or_si256 (any, below[k]);
+            }
+            if (_mm256_movemask_epi8 (any) == 0)
+                continue;
+        }
+
+        auto* pixels = reinterpret_cast<__m256i*> (line + i);
+        const auto v = _mm256_loadu_si256 (pixels);
+        // Unpacking and packing work within each half: the pixels keep their places.
+        auto low = _mm256_unpacklo_epi8 (v, zero), high = _mm256_unpackhi_epi8 (v, zero);
+        for (int k = 0; k < b.layers; ++k)
+        {
+            const auto blendedLow = _mm256_min_epi16 (_mm256_add_epi16 (_mm256_srli_epi16 (_mm256_mullo_epi16 (low, keep[k]), 8), source[k]), limit);
+            const auto blendedHigh = _mm256_min_epi16 (_mm256_add_epi16 (_mm256_srli_epi16 (_mm256_mullo_epi16 (high, keep[k]), 8), source[k]), limit);
+            if constexpr (masked)
+            {
+                const auto maskLow = _mm256_unpacklo_epi32 (below[k], below[k]), maskHigh = _mm256_unpackhi_epi32 (below[k], below[k]);
+                low = _mm256_blendv_epi8 (low, blendedLow, maskLow);
+                high = _mm256_blendv_epi8 (high, blendedHigh, maskHigh);
+            }
+            else
+            {
+                low = blendedLow;
+                high = blendedHigh;
+            }
+        }
+        _mm256_storeu_si256 (pixels, _mm256_packus_epi16 (low, high));
+    }
+    return i;
+}
+#endif
+
+template <bool masked>
+void blendRow (juce::PixelARGB* line, int count, const RowBlend& b, bool wide) noexcept
+{
+    int i = 0;
+#if ONDREL_SIMD_X86
+    i = wide ? blendRowAvx2<masked> (line, count, b) : blendRowSse2<masked> (line, count, b);
+#else
+    juce::ignoreUnused (wide);
+#endif
+    for (; i < count; ++i)
+        b.blendScalar (line[i], i, masked);
+}
+
+// The pixels wholly below the layers' lines, row by row.
+template <typename PixelType>
+void blendRows (const juce::Image::BitmapData& data, juce::Rectangle<int> area, int firstColumn, int layers,
+                const juce::PixelARGB* colours, const std::vector<int>* tops)
+{
+    RowBlend b;
+    b.layers = layers;
+    auto highestTop = noRow, lowestTop = area.getY();
+    for (int k = 0; k < layers; ++k)
+    {
+        b.colours[k] = colours[k];
+        b.tops[k] = tops[k].data() + (area.getX() - firstColumn);
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            highestTop = juce::jmin (highestTop, b.tops[k][x]);
+            lowestTop = juce::jmax (lowestTop, b.tops[k][x]);
+        }
     }
 
+    const auto contiguous = data.pixelStride == (int) sizeof (PixelType);
+    const auto wide = SimdSupport::level() >= SimdSupport::avx2;
     for (int y = juce::jmax (area.getY(), highestTop); y < area.getBottom(); ++y)
     {
-        auto* line = reinterpret_cast<PixelType*> (data.getLinePointer (y));
-        const auto blendRun = [&] (int start, int end)
+        b.y = y;
+        const auto masked = y < lowestTop;
+        auto* line = juce::addBytesToPointer (data.getLinePointer (y), area.getX() * data.pixelStride);
+        if constexpr (std::is_same_v<PixelType, juce::PixelARGB>)
         {
-            if constexpr (std::is_same_v<PixelType, juce::PixelARGB>)
-                if (data.pixelStride == (int) sizeof (PixelType))
-                    start = blendFourAtATime (line, start, end, colour);
-
-            if (data.pixelStride == (int) sizeof (PixelType))
-                for (auto* pixel = line + start; pixel != line + end; ++pixel)
-                    pixel->blend (colour);
-            else
-                for (auto x = start; x < end; ++x)
-                    juce::addBytesToPointer (line, x * data.pixelStride)->blend (colour);
-        };
-
-        if (y >= lowestTop)
-        {
-            blendRun (x0, x1);
-            continue;
+            if (contiguous)
+            {
+                auto* pixels = reinterpret_cast<juce::PixelARGB*> (line);
+                if (masked)
+                    blendRow<true> (pixels, area.getWidth(), b, wide);
+                else
+                    blendRow<false> (pixels, area.getWidth(), b, wide);
+                continue;
+            }
         }
 
-        auto x = 0;
-        if constexpr (std::is_same_v<PixelType, juce::PixelARGB>)
-            if (data.pixelStride == (int) sizeof (PixelType))
-                x = blendFourAtATime (line, x0, x1, colour, full, y) - x0;
-
-        while (x < x1 - x0)
+        for (int x = 0; x < area.getWidth(); ++x)
         {
-            while (x < x1 - x0 && full[x] > y)
-                ++x;
-            const auto start = x;
-            while (x < x1 - x0 && full[x] <= y)
-                ++x;
-            if (x > start)
-                blendRun (x0 + start, x0 + x);
+            auto& pixel = *reinterpret_cast<PixelType*> (juce::addBytesToPointer (line, x * data.pixelStride));
+            for (int k = 0; k < layers; ++k)
+                if (! masked || y >= b.tops[k][x])
+                    pixel.blend (colours[k]);
         }
     }
+}
 
-    // The pixels the line passes through, by the share of each below it.
-    for (int x = x0; x < x1; ++x)
+// The pixels a layer's line passes through, by the share of each below it.
+template <typename PixelType>
+void blendEdges (const juce::Image::BitmapData& data, juce::Rectangle<int> area, int firstColumn, const std::vector<float>& leftY,
+                 const std::vector<float>& rightY, const std::vector<int>& fullFrom, juce::PixelARGB colour)
+{
+    const auto pixelAt = [&data] (int x, int y) { return reinterpret_cast<PixelType*> (data.getPixelPointer (x, y)); };
+    for (int x = area.getX(); x < area.getRight(); ++x)
     {
         const auto i = (size_t) (x - firstColumn);
         const auto a = leftY[i], b = rightY[i];
@@ -131,49 +242,24 @@ void blendColumns (const juce::Image::BitmapData& data, juce::Rectangle<int> are
         }
     }
 }
-} // namespace
 
-void SpectrumFill::fill (juce::Graphics& g, const juce::Path& curve, float right, float bottom, juce::Colour colour)
+// Whether a layer can be filled here, and if so its columns. Draws nothing.
+bool planDirect (const SoftwareTarget& target, const juce::Path& curve, float right, float bottom, std::vector<juce::Point<float>>& points,
+                 size_t& first, int& c0, int& c1, std::vector<float>& leftY, std::vector<float>& rightY, std::vector<int>& fullFrom)
 {
-    directColumns = 0;
-    if (curve.isEmpty())
-        return;
-
     points.clear();
-    auto simple = true;
-    for (juce::Path::Iterator it (curve); simple && it.next();)
+    for (juce::Path::Iterator it (curve); it.next();)
     {
         if (it.elementType == juce::Path::Iterator::lineTo
             || (it.elementType == juce::Path::Iterator::startNewSubPath && points.empty()))
             points.push_back ({ it.x1, it.y1 });
         else
-            simple = false;
+            return false;
     }
-
-    if (! simple || ! fillDirect (g, right, bottom, colour))
-        fillWithJuce (g, curve, right, bottom, colour);
-}
-
-void SpectrumFill::fillWithJuce (juce::Graphics& g, const juce::Path& curve, float right, float bottom, juce::Colour colour)
-{
-    auto shape = curve;
-    shape.lineTo (right, bottom);
-    shape.lineTo (0.0f, bottom);
-    shape.closeSubPath();
-    g.setColour (colour);
-    g.fillPath (shape);
-}
-
-bool SpectrumFill::fillDirect (juce::Graphics& g, float right, float bottom, juce::Colour colour)
-{
-    const SoftwareTarget target (g);
-    if (! target.isValid())
+    if (points.empty() || ! target.isValid() || target.isClipEmpty())
         return false;
-    if (target.isClipEmpty())
-        return true;
 
-    const auto& image = target.getImage();
-    const auto format = image.getFormat();
+    const auto format = target.getImage().getFormat();
     auto scale = 1.0f;
     if ((format != juce::Image::RGB && format != juce::Image::ARGB) || ! target.scalesByWholePixels (scale))
         return false;
@@ -186,7 +272,7 @@ bool SpectrumFill::fillDirect (juce::Graphics& g, float right, float bottom, juc
             return false;
 
     const auto clipBounds = target.getClip().getBounds();
-    const auto deviceBottom = deviceY (bottom), deviceRight = deviceX (right), deviceLeft = deviceX (0.0f);
+    const auto deviceBottom = deviceY (bottom), deviceRight = deviceX (right);
     if (! SoftwareTarget::isWhole (deviceRight) || deviceBottom < (float) clipBounds.getBottom())
         return false;
 
@@ -198,34 +284,19 @@ bool SpectrumFill::fillDirect (juce::Graphics& g, float right, float bottom, juc
     auto leftmost = 0.0f;
     for (size_t i = 0; i < tail; ++i)
         leftmost = juce::jmax (leftmost, points[i].x);
-    auto first = tail;
+    first = tail;
     while (first < n && points[first].x < leftmost)
         ++first;
     if (first == n || points[first].x >= right)
         return false;
 
-    // Left of the first point fillPath fills the shape cut off there.
-    if (first > 0 || deviceX (points[0].x) > deviceLeft)
-    {
-        juce::Path left;
-        left.startNewSubPath (0.0f, bottom);
-        for (size_t i = 0; i <= first; ++i)
-            left.lineTo (points[i]);
-        left.lineTo (points[first].x, bottom);
-        left.closeSubPath();
-        g.setColour (colour);
-        g.fillPath (left);
-    }
-
     // The curve from there on, down to the bottom right corner unless it ends beyond the right edge.
-    const auto c0 = juce::jmax ((int) deviceX (points[first].x), clipBounds.getX());
-    const auto c1 = juce::jmin ((int) deviceRight, clipBounds.getRight());
-    if (c0 >= c1)
-        return true;
-
-    leftY.assign ((size_t) (c1 - c0), 0.0f);
-    rightY.assign ((size_t) (c1 - c0), 0.0f);
-    fullFrom.assign ((size_t) (c1 - c0), 0);
+    c0 = juce::jmax ((int) deviceX (points[first].x), clipBounds.getX());
+    c1 = juce::jmax (c0, juce::jmin ((int) deviceRight, clipBounds.getRight()));
+    const auto width = (size_t) (c1 - c0);
+    leftY.assign (width, 0.0f);
+    rightY.assign (width, 0.0f);
+    fullFrom.assign (width, 0);
     const auto top = (float) clipBounds.getY() - 1.0f, low = (float) clipBounds.getBottom() + 1.0f;
     const auto column = [&] (float x0, float y0, float x1, float y1)
     {
@@ -244,20 +315,152 @@ bool SpectrumFill::fillDirect (juce::Graphics& g, float right, float bottom, juc
         column (deviceX (points[i].x), deviceY (points[i].y), deviceX (points[i + 1].x), deviceY (points[i + 1].y));
     if (points[n - 1].x < right)
         column (deviceX (points[n - 1].x), deviceY (points[n - 1].y), deviceRight, deviceBottom);
+    return true;
+}
+} // namespace
 
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    const auto pixel = colour.getPixelARGB();
-    for (const auto& r : target.getClip())
+void SpectrumFill::fill (juce::Graphics& g, const juce::Path& curve, float right, float bottom, juce::Colour colour)
+{
+    layers[0].curve = &curve;
+    layers[0].colour = colour;
+    fillLayers (g, 1, right, bottom);
+}
+
+void SpectrumFill::fill (juce::Graphics& g, const juce::Path& under, juce::Colour underColour, const juce::Path& over,
+                         juce::Colour overColour, float right, float bottom)
+{
+    layers[0].curve = &under;
+    layers[0].colour = underColour;
+    layers[1].curve = &over;
+    layers[1].colour = overColour;
+    fillLayers (g, 2, right, bottom);
+}
+
+void SpectrumFill::fillWithJuce (juce::Graphics& g, const juce::Path& curve, float right, float bottom, juce::Colour colour)
+{
+    auto shape = curve;
+    shape.lineTo (right, bottom);
+    shape.lineTo (0.0f, bottom);
+    shape.closeSubPath();
+    g.setColour (colour);
+    g.fillPath (shape);
+}
+
+void SpectrumFill::fillLayers (juce::Graphics& g, int count, float right, float bottom)
+{
+    directColumns = 0;
+    const SoftwareTarget target (g);
+    if (target.isValid() && target.isClipEmpty())
+        return;
+
+    // The layers that are filled here; the others go to fillPath.
+    int numDirect = 0;
+    for (int k = 0; k < count; ++k)
     {
-        const auto area = r.getIntersection ({ c0, clipBounds.getY(), c1 - c0, clipBounds.getHeight() });
-        if (area.isEmpty())
-            continue;
-        if (format == juce::Image::RGB)
-            blendColumns<juce::PixelRGB> (data, area, c0, leftY, rightY, fullFrom, pixel);
-        else
-            blendColumns<juce::PixelARGB> (data, area, c0, leftY, rightY, fullFrom, pixel);
+        auto& l = layers[k];
+        l.direct = ! l.curve->isEmpty() && planDirect (target, *l.curve, right, bottom, l.points, l.first, l.c0, l.c1, l.leftY, l.rightY, l.fullFrom);
+        numDirect += l.direct ? 1 : 0;
     }
 
-    directColumns = c1 - c0;
-    return true;
+    // Left of a layer's first point fillPath fills the shape cut off there, which ends on a device
+    // pixel edge: it covers none of the columns filled here.
+    const auto fillLeftPart = [&] (const Layer& l)
+    {
+        if (l.first == 0 && l.points[0].x <= 0.0f)
+            return;
+        juce::Path left;
+        left.startNewSubPath (0.0f, bottom);
+        for (size_t i = 0; i <= l.first; ++i)
+            left.lineTo (l.points[i]);
+        left.lineTo (l.points[l.first].x, bottom);
+        left.closeSubPath();
+        g.setColour (l.colour);
+        g.fillPath (left);
+    };
+
+    // Each layer's pixels all come before the next layer's: the pixels below both lines are
+    // blended in one pass, the layer under first, so its edges and left part come before that
+    // pass and the other layer's after it.
+    if (numDirect == count && count == 2)
+    {
+        fillLeftPart (layers[0]);
+        {
+            const juce::Image::BitmapData data (target.getImage(), juce::Image::BitmapData::readWrite);
+            const auto rgb = target.getImage().getFormat() == juce::Image::RGB;
+            const auto u0 = juce::jmin (layers[0].c0, layers[1].c0), u1 = juce::jmax (layers[0].c1, layers[1].c1);
+            const juce::PixelARGB colours[] = { layers[0].colour.getPixelARGB(), layers[1].colour.getPixelARGB() };
+            for (int k = 0; k < 2; ++k)
+            {
+                const auto& l = layers[k];
+                tops[k].assign ((size_t) (u1 - u0), noRow);
+                std::copy (l.fullFrom.begin(), l.fullFrom.end(), tops[k].begin() + (l.c0 - u0));
+            }
+
+            const auto clipBounds = target.getClip().getBounds();
+            const auto edges = [&] (const Layer& l)
+            {
+                for (const auto& r : target.getClip())
+                {
+                    const auto area = r.getIntersection ({ l.c0, clipBounds.getY(), l.c1 - l.c0, clipBounds.getHeight() });
+                    if (area.isEmpty())
+                        continue;
+                    if (rgb)
+                        blendEdges<juce::PixelRGB> (data, area, l.c0, l.leftY, l.rightY, l.fullFrom, l.colour.getPixelARGB());
+                    else
+                        blendEdges<juce::PixelARGB> (data, area, l.c0, l.leftY, l.rightY, l.fullFrom, l.colour.getPixelARGB());
+                }
+            };
+
+            edges (layers[0]);
+            for (const auto& r : target.getClip())
+            {
+                const auto area = r.getIntersection ({ u0, clipBounds.getY(), u1 - u0, clipBounds.getHeight() });
+                if (area.isEmpty())
+                    continue;
+                if (rgb)
+                    blendRows<juce::PixelRGB> (data, area, u0, 2, colours, tops);
+                else
+                    blendRows<juce::PixelARGB> (data, area, u0, 2, colours, tops);
+            }
+            edges (layers[1]);
+        }
+        fillLeftPart (layers[1]);
+        directColumns = (layers[0].c1 - layers[0].c0) + (layers[1].c1 - layers[1].c0);
+        return;
+    }
+
+    for (int k = 0; k < count; ++k)
+    {
+        auto& l = layers[k];
+        if (l.curve->isEmpty())
+            continue;
+        if (! l.direct)
+        {
+            fillWithJuce (g, *l.curve, right, bottom, l.colour);
+            continue;
+        }
+
+        fillLeftPart (l);
+        const juce::Image::BitmapData data (target.getImage(), juce::Image::BitmapData::readWrite);
+        const auto rgb = target.getImage().getFormat() == juce::Image::RGB;
+        const auto colour = l.colour.getPixelARGB();
+        const auto clipBounds = target.getClip().getBounds();
+        for (const auto& r : target.getClip())
+        {
+            const auto area = r.getIntersection ({ l.c0, clipBounds.getY(), l.c1 - l.c0, clipBounds.getHeight() });
+            if (area.isEmpty())
+                continue;
+            if (rgb)
+            {
+                blendRows<juce::PixelRGB> (data, area, l.c0, 1, &colour, &l.fullFrom);
+                blendEdges<juce::PixelRGB> (data, area, l.c0, l.leftY, l.rightY, l.fullFrom, colour);
+            }
+            else
+            {
+                blendRows<juce::PixelARGB> (data, area, l.c0, 1, &colour, &l.fullFrom);
+                blendEdges<juce::PixelARGB> (data, area, l.c0, l.leftY, l.rightY, l.fullFrom, colour);
+            }
+        }
+        directColumns += l.c1 - l.c0;
+    }
 }

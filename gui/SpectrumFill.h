@@ -12,22 +12,39 @@
 // the pixels the curve passes through by their exact covered area. What lies left of that (where
 // the curve turns back) and every other case (another renderer, a clip that is no list of
 // rectangles, a transform that is no whole-number scale and shift) goes to fillPath.
+//
+// Two curves can be filled at once, the second over the first: the same pixels as two fills one
+// after the other, with the pixels below both blended in one pass.
 class SpectrumFill
 {
 public:
     void fill (juce::Graphics& g, const juce::Path& curve, float right, float bottom, juce::Colour colour);
+    void fill (juce::Graphics& g, const juce::Path& under, juce::Colour underColour, const juce::Path& over,
+               juce::Colour overColour, float right, float bottom);
 
-    // How many columns the last fill filled here rather than through fillPath.
+    // How many columns the last fill filled here rather than through fillPath, over its curves.
     int getNumDirectColumns() const noexcept { return directColumns; }
 
 private:
-    bool fillDirect (juce::Graphics& g, float right, float bottom, juce::Colour colour);
+    struct Layer
+    {
+        const juce::Path* curve = nullptr;
+        juce::Colour colour;
+        bool direct = false;
+        std::vector<juce::Point<float>> points;
+        size_t first = 0;   // the first point from which the curve goes left to right
+        int c0 = 0, c1 = 0; // the device columns filled here
+        // Per device column from c0: the curve's height at its left and right edge, and the first
+        // row wholly below it.
+        std::vector<float> leftY, rightY;
+        std::vector<int> fullFrom;
+    };
+
+    void fillLayers (juce::Graphics& g, int count, float right, float bottom);
     static void fillWithJuce (juce::Graphics& g, const juce::Path& curve, float right, float bottom, juce::Colour colour);
 
-    std::vector<juce::Point<float>> points;
-    // Per device column: the curve's height at its left and right edge, and the first row wholly
-    // below it.
-    std::vector<float> leftY, rightY;
-    std::vector<int> fullFrom;
+    Layer layers[2];
+    // Per column of the area both layers span: each layer's first full row, or none.
+    std::vector<int> tops[2];
     int directColumns = 0;
 };

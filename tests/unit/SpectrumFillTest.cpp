@@ -1,6 +1,7 @@
 #include "gui/SpectrumAnalyser.h"
 #include "gui/SpectrumFill.h"
 #include "tests/support/GraphTestSupport.h"
+#include "tests/unit/SimdTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,12 @@ juce::Image background (juce::Image::PixelFormat format, int width, int height)
 
 // The analyser's path of noise, as the analyser component fills it: shifted by two pixels, so that
 // its first bins lie left of the left edge, its last ones beyond the right edge.
-juce::Path spectrumOfNoise (juce::Rectangle<float> bounds)
+juce::Path spectrumOfNoise (juce::Rectangle<float> bounds, int seed = 31, float level = 0.4f)
 {
     AudioBlockFifo fifo;
     fifo.prepare (512);
     SpectrumAnalyser analyser (fifo);
-    const auto signal = graphtest::noise (1, 17 * 512, 31, 0.4f);
+    const auto signal = graphtest::noise (1, 17 * 512, seed, level);
     juce::AudioBuffer<float> block (1, 512);
     for (int start = 0; start < signal.getNumSamples(); start += 512)
     {
@@ -54,10 +55,12 @@ juce::Path steepCurve()
     return path;
 }
 
+// The spectrum under (a pale yellow) and the one over it (a blue); without the second, the first
+// alone.
 struct FillCase
 {
     const char* name;
-    juce::Path curve;
+    juce::Path under, over;
     int width, height;
     float scale;
     juce::Image::PixelFormat format;
@@ -70,6 +73,16 @@ struct Painted
     int directColumns = 0;
 };
 
+void fillWithFillPath (juce::Graphics& g, const juce::Path& curve, float right, float bottom, juce::Colour colour)
+{
+    auto shape = curve;
+    shape.lineTo (right, bottom);
+    shape.lineTo (0.0f, bottom);
+    shape.closeSubPath();
+    g.setColour (colour);
+    g.fillPath (shape);
+}
+
 Painted paint (const FillCase& c, bool withSpectrumFill)
 {
     const auto device = (juce::Rectangle<float> (0.0f, 0.0f, (float) c.width, (float) c.height) * c.scale).getSmallestIntegerContainer();
@@ -78,27 +91,25 @@ Painted paint (const FillCase& c, bool withSpectrumFill)
     g.addTransform (juce::AffineTransform::scale (c.scale));
     g.reduceClipRegion (c.clip);
     const auto right = (float) c.width, bottom = 2.0f * (float) c.height;
-    const juce::Colour colours[] = { juce::Colour (0xa6ffff00), juce::Colour (0xa604c5ed) };
-    SpectrumFill fill;
-    for (const auto colour : colours)
+    const juce::Colour under (0xa6ffff00), over (0xa604c5ed);
+    const auto single = c.over.isEmpty();
+    if (withSpectrumFill)
     {
-        if (withSpectrumFill)
-        {
-            fill.fill (g, c.curve, right, bottom, colour);
-            painted.directColumns += fill.getNumDirectColumns();
-            continue;
-        }
-        auto shape = c.curve;
-        shape.lineTo (right, bottom);
-        shape.lineTo (0.0f, bottom);
-        shape.closeSubPath();
-        g.setColour (colour);
-        g.fillPath (shape);
+        SpectrumFill fill;
+        if (single)
+            fill.fill (g, c.under, right, bottom, under);
+        else
+            fill.fill (g, c.under, under, c.over, over, right, bottom);
+        painted.directColumns = fill.getNumDirectColumns();
+        return painted;
     }
+    fillWithFillPath (g, c.under, right, bottom, under);
+    if (! single)
+        fillWithFillPath (g, c.over, right, bottom, over);
     return painted;
 }
 
-// Where fillPath gives a pixel part of its colour: the shape's anti-aliased edges.
+// Where fillPath gives a pixel part of its colour: the anti-aliased edges of either shape.
 juce::Image edgesOf (const FillCase& c)
 {
     const auto device = (juce::Rectangle<float> (0.0f, 0.0f, (float) c.width, (float) c.height) * c.scale).getSmallestIntegerContainer();
@@ -106,12 +117,24 @@ juce::Image edgesOf (const FillCase& c)
     juce::Graphics g (coverage);
     g.addTransform (juce::AffineTransform::scale (c.scale));
     g.reduceClipRegion (c.clip);
-    auto shape = c.curve;
-    shape.lineTo ((float) c.width, 2.0f * (float) c.height);
-    shape.lineTo (0.0f, 2.0f * (float) c.height);
-    shape.closeSubPath();
-    g.setColour (juce::Colours::white);
-    g.fillPath (shape);
+    for (const auto* curve : { &c.under, &c.over })
+        if (! curve->isEmpty())
+        {
+            juce::Image one (juce::Image::ARGB, device.getWidth(), device.getHeight(), true);
+            {
+                juce::Graphics shape (one);
+                shape.addTransform (juce::AffineTransform::scale (c.scale));
+                shape.reduceClipRegion (c.clip);
+                fillWithFillPath (shape, *curve, (float) c.width, 2.0f * (float) c.height, juce::Colours::white);
+            }
+            for (int y = 0; y < one.getHeight(); ++y)
+                for (int x = 0; x < one.getWidth(); ++x)
+                {
+                    const auto alpha = one.getPixelAt (x, y).getAlpha();
+                    if (alpha > 0 && alpha < 255)
+                        coverage.setPixelAt (x, y, juce::Colours::white.withAlpha ((juce::uint8) 128));
+                }
+        }
     return coverage;
 }
 
@@ -132,56 +155,72 @@ bool isEdge (const juce::Image& coverage, int x, int y)
 
 } // namespace
 
-// Both spectra filled straight into the image are fillPath's pixels, except on the anti-aliased
-// edges, where each channel lies within an eighth of the full range of fillPath's; at one and
-// two times, on images with and without alpha, under a clip of several rectangles.
+// Spectra filled straight into the image are fillPath's pixels, except on the anti-aliased edges,
+// where each channel lies within an eighth of the full range of fillPath's: one spectrum, two
+// that cross, a steep curve over a spectrum; at one and two times, on images with and without
+// alpha, under a clip of several rectangles, at every vector level.
 TEST (SpectrumFill, FillsAsFillPathExceptWithinTheAntiAliasingOfTheEdges)
 {
-    const auto spectrum = spectrumOfNoise ({ 0.0f, 0.0f, 488.0f, 482.0f });
+    const juce::Rectangle<float> bounds (0.0f, 0.0f, 488.0f, 482.0f);
+    const auto spectrum = spectrumOfNoise (bounds), louder = spectrumOfNoise (bounds, 77, 0.9f);
     juce::RectangleList<int> split;
     split.add ({ 0, 0, 200, 482 });
     split.add ({ 250, 100, 238, 300 });
+    const juce::Rectangle<int> whole (0, 0, 488, 482), small (0, 0, 52, 100);
+    const auto steepOverSpectrum = [&]
+    {
+        auto steep = steepCurve();
+        steep.applyTransform (juce::AffineTransform::scale (8.0f, 4.8f));
+        return steep;
+    }();
     const FillCase cases[] = {
-        { "spectrum", spectrum, 488, 482, 1.0f, juce::Image::RGB, juce::Rectangle<int> (0, 0, 488, 482) },
-        { "spectrum at 2x", spectrum, 488, 482, 2.0f, juce::Image::ARGB, juce::Rectangle<int> (0, 0, 488, 482) },
-        { "spectrum, split clip", spectrum, 488, 482, 1.0f, juce::Image::ARGB, split },
-        { "steep curve", steepCurve(), 52, 100, 1.0f, juce::Image::ARGB, juce::Rectangle<int> (0, 0, 52, 100) },
-        { "steep curve at 2x", steepCurve(), 52, 100, 2.0f, juce::Image::RGB, juce::Rectangle<int> (0, 0, 52, 100) },
+        { "spectrum", spectrum, {}, 488, 482, 1.0f, juce::Image::RGB, whole },
+        { "spectrum at 2x", spectrum, {}, 488, 482, 2.0f, juce::Image::ARGB, whole },
+        { "spectrum twice, split clip", spectrum, spectrum, 488, 482, 1.0f, juce::Image::ARGB, split },
+        { "two spectra", spectrum, louder, 488, 482, 1.0f, juce::Image::ARGB, whole },
+        { "two spectra at 2x", louder, spectrum, 488, 482, 2.0f, juce::Image::ARGB, whole },
+        { "two spectra without alpha, split clip", spectrum, louder, 488, 482, 1.0f, juce::Image::RGB, split },
+        { "steep curve over a spectrum", spectrum, steepOverSpectrum, 488, 482, 1.0f, juce::Image::ARGB, whole },
+        { "steep curve", steepCurve(), {}, 52, 100, 1.0f, juce::Image::ARGB, small },
+        { "steep curve at 2x", steepCurve(), {}, 52, 100, 2.0f, juce::Image::RGB, small },
     };
 
-    for (const auto& c : cases)
+    forEachSimdLevel ([&]
     {
-        SCOPED_TRACE (c.name);
-        const auto expected = paint (c, false), actual = paint (c, true);
-        const auto before = background (c.format, expected.image.getWidth(), expected.image.getHeight());
-        const auto edges = edgesOf (c);
-        EXPECT_GT (actual.directColumns, c.width) << "filled straight into the image";
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            const auto expected = paint (c, false), actual = paint (c, true);
+            const auto edges = edgesOf (c);
+            const auto layers = c.over.isEmpty() ? 1 : 2;
+            EXPECT_GE (actual.directColumns, layers * c.width * 9 / 10) << "filled straight into the image";
 
-        int edgePixels = 0, otherPixels = 0;
-        for (int y = 0; y < expected.image.getHeight(); ++y)
-            for (int x = 0; x < expected.image.getWidth(); ++x)
-            {
-                const auto e = expected.image.getPixelAt (x, y), a = actual.image.getPixelAt (x, y);
-                if (! isEdge (edges, x, y))
+            int edgePixels = 0, otherPixels = 0;
+            for (int y = 0; y < expected.image.getHeight(); ++y)
+                for (int x = 0; x < expected.image.getWidth(); ++x)
                 {
-                    ++otherPixels;
-                    ASSERT_EQ (a, e) << x << ", " << y;
-                    continue;
+                    const auto e = expected.image.getPixelAt (x, y), a = actual.image.getPixelAt (x, y);
+                    if (! isEdge (edges, x, y))
+                    {
+                        ++otherPixels;
+                        ASSERT_EQ (a, e) << x << ", " << y;
+                        continue;
+                    }
+                    ++edgePixels;
+                    // fillPath's coverage of thin peaks and steep lines is a few 256ths off their area.
+                    for (const auto& [v, w] : { std::pair { a.getRed(), e.getRed() }, { a.getGreen(), e.getGreen() }, { a.getBlue(), e.getBlue() } })
+                        ASSERT_LE (std::abs ((int) v - (int) w), 32) << x << ", " << y;
                 }
-                ++edgePixels;
-                // fillPath's coverage of thin peaks and steep lines is a few 256ths off their area.
-                for (const auto& [v, w] : { std::pair { a.getRed(), e.getRed() }, { a.getGreen(), e.getGreen() }, { a.getBlue(), e.getBlue() } })
-                    ASSERT_LE (std::abs ((int) v - (int) w), 32) << x << ", " << y;
-            }
-        EXPECT_GT (otherPixels, 4 * edgePixels) << "most pixels are compared exactly";
-    }
+            EXPECT_GT (otherPixels, 4 * edgePixels) << "most pixels are compared exactly";
+        }
+    });
 }
 
 // Where the device pixels do not fall on the curve's points (a scale of one and a half) or the
 // image is no software image's, fillPath fills the whole shape: the same pixels.
 TEST (SpectrumFill, OtherwiseFillsWithFillPath)
 {
-    const FillCase c { "steep curve at 1.5x", steepCurve(), 52, 100, 1.5f, juce::Image::ARGB, juce::Rectangle<int> (0, 0, 52, 100) };
+    const FillCase c { "steep curve at 1.5x", steepCurve(), {}, 52, 100, 1.5f, juce::Image::ARGB, juce::Rectangle<int> (0, 0, 52, 100) };
     const auto expected = paint (c, false), actual = paint (c, true);
     EXPECT_EQ (actual.directColumns, 0);
     for (int y = 0; y < expected.image.getHeight(); ++y)
