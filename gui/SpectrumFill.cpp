@@ -221,31 +221,52 @@ void blendRows (const juce::Image::BitmapData& data, juce::Rectangle<int> area, 
     }
 }
 
-// The pixels a layer's line passes through, by the share of each below it.
+// The pixels a layer's line passes through, by the share of each below it. Between the rows
+// that hold the line's ends the share grows by the same step from row to row.
 template <typename PixelType>
 void blendEdges (const juce::Image::BitmapData& data, juce::Rectangle<int> area, int firstColumn, const std::vector<float>& leftY,
-                 const std::vector<float>& rightY, const std::vector<int>& fullFrom, juce::PixelARGB colour)
+                 const std::vector<float>& rightY, const std::vector<int>& edgeFrom, const std::vector<int>& fullFrom, juce::PixelARGB colour)
 {
-    const auto pixelAt = [&data] (int x, int y) { return reinterpret_cast<PixelType*> (data.getPixelPointer (x, y)); };
+    const auto blendAt = [&colour] (juce::uint8* pixel, int level)
+    {
+        if (level >= 255)
+            reinterpret_cast<PixelType*> (pixel)->blend (colour);
+        else if (level > 0)
+            reinterpret_cast<PixelType*> (pixel)->blend (colour, (juce::uint32) level);
+    };
+
     for (int x = area.getX(); x < area.getRight(); ++x)
     {
         const auto i = (size_t) (x - firstColumn);
+        if (edgeFrom[i] >= area.getBottom() || fullFrom[i] <= area.getY())
+            continue;
         const auto a = leftY[i], b = rightY[i];
+        const auto lo = juce::jmin (a, b), hi = juce::jmax (a, b);
         const auto last = juce::jmin (fullFrom[i], area.getBottom());
-        for (auto y = juce::jmax ((int) std::floor (juce::jmax (juce::jmin (a, b), (float) area.getY() - 1.0f)), area.getY()); y < last; ++y)
+        auto y = juce::jmax (edgeFrom[i], area.getY());
+        auto* pixel = data.getPixelPointer (x, y);
+        const auto general = [&] { blendAt (pixel, juce::jmin (255, (int) (coverage (a, b, (float) y) * 256.0f))); };
+
+        for (; y < last && (float) y < lo; ++y, pixel += data.lineStride)
+            general();
+
+        if (y < last && (float) (y + 1) <= hi)
         {
-            const auto level = juce::jmin (255, (int) (coverage (a, b, (float) y) * 256.0f));
-            if (level >= 255)
-                pixelAt (x, y)->blend (colour);
-            else if (level > 0)
-                pixelAt (x, y)->blend (colour, (juce::uint32) level);
+            const auto step = 256.0f / (hi - lo);
+            auto level = ((float) y + 0.5f - lo) * step;
+            for (; y < last && (float) (y + 1) <= hi; ++y, pixel += data.lineStride, level += step)
+                blendAt (pixel, juce::jmin (255, (int) level));
         }
+
+        for (; y < last; ++y, pixel += data.lineStride)
+            general();
     }
 }
 
 // Whether a layer can be filled here, and if so its columns. Draws nothing.
 bool planDirect (const SoftwareTarget& target, const juce::Path& curve, float right, float bottom, std::vector<juce::Point<float>>& points,
-                 size_t& first, int& c0, int& c1, std::vector<float>& leftY, std::vector<float>& rightY, std::vector<int>& fullFrom)
+                 size_t& first, int& c0, int& c1, std::vector<float>& leftY, std::vector<float>& rightY, std::vector<int>& edgeFrom,
+                 std::vector<int>& fullFrom)
 {
     points.clear();
     for (juce::Path::Iterator it (curve); it.next();)
@@ -296,6 +317,7 @@ bool planDirect (const SoftwareTarget& target, const juce::Path& curve, float ri
     const auto width = (size_t) (c1 - c0);
     leftY.assign (width, 0.0f);
     rightY.assign (width, 0.0f);
+    edgeFrom.assign (width, 0);
     fullFrom.assign (width, 0);
     const auto top = (float) clipBounds.getY() - 1.0f, low = (float) clipBounds.getBottom() + 1.0f;
     const auto column = [&] (float x0, float y0, float x1, float y1)
@@ -308,6 +330,7 @@ bool planDirect (const SoftwareTarget& target, const juce::Path& curve, float ri
             const auto i = (size_t) (c - c0);
             leftY[i] = y0 + slope * ((float) c - x0);
             rightY[i] = y0 + slope * ((float) c + 1.0f - x0);
+            edgeFrom[i] = (int) std::floor (juce::jlimit (top, low, juce::jmin (leftY[i], rightY[i])));
             fullFrom[i] = (int) std::ceil (juce::jlimit (top, low, juce::jmax (leftY[i], rightY[i])));
         }
     };
@@ -358,10 +381,27 @@ void SpectrumFill::fillLayers (juce::Graphics& g, int count, float right, float 
     for (int k = 0; k < count; ++k)
     {
         auto& l = layers[k];
-        l.direct = ! l.curve->isEmpty() && planDirect (target, *l.curve, right, bottom, l.points, l.first, l.c0, l.c1, l.leftY, l.rightY, l.fullFrom);
+        l.direct = ! l.curve->isEmpty() && planDirect (target, *l.curve, right, bottom, l.points, l.first, l.c0, l.c1, l.leftY, l.rightY, l.edgeFrom, l.fullFrom);
         numDirect += l.direct ? 1 : 0;
     }
 
+    if (numDirect == count)
+    {
+        fillDirect (g, target, 0, count, bottom);
+        return;
+    }
+
+    for (int k = 0; k < count; ++k)
+    {
+        if (layers[k].direct)
+            fillDirect (g, target, k, 1, bottom);
+        else if (! layers[k].curve->isEmpty())
+            fillWithJuce (g, *layers[k].curve, right, bottom, layers[k].colour);
+    }
+}
+
+void SpectrumFill::fillDirect (juce::Graphics& g, const SoftwareTarget& target, int from, int count, float bottom)
+{
     // Left of a layer's first point fillPath fills the shape cut off there, which ends on a device
     // pixel edge: it covers none of the columns filled here.
     const auto fillLeftPart = [&] (const Layer& l)
@@ -378,89 +418,55 @@ void SpectrumFill::fillLayers (juce::Graphics& g, int count, float right, float 
         g.fillPath (left);
     };
 
-    // Each layer's pixels all come before the next layer's: the pixels below both lines are
-    // blended in one pass, the layer under first, so its edges and left part come before that
-    // pass and the other layer's after it.
-    if (numDirect == count && count == 2)
+    // Every pixel of a layer comes before the next layer's. The pixels below both lines are blended
+    // in one pass, the layer under first, so its edges and its left part come before that pass and
+    // the other layer's after it. Bands of rows keep each pass's pixels in the cache for the next.
+    const auto* under = &layers[from];
+    const auto* over = count > 1 ? &layers[from + 1] : nullptr;
+    fillLeftPart (*under);
     {
-        fillLeftPart (layers[0]);
-        {
-            const juce::Image::BitmapData data (target.getImage(), juce::Image::BitmapData::readWrite);
-            const auto rgb = target.getImage().getFormat() == juce::Image::RGB;
-            const auto u0 = juce::jmin (layers[0].c0, layers[1].c0), u1 = juce::jmax (layers[0].c1, layers[1].c1);
-            const juce::PixelARGB colours[] = { layers[0].colour.getPixelARGB(), layers[1].colour.getPixelARGB() };
-            for (int k = 0; k < 2; ++k)
-            {
-                const auto& l = layers[k];
-                tops[k].assign ((size_t) (u1 - u0), noRow);
-                std::copy (l.fullFrom.begin(), l.fullFrom.end(), tops[k].begin() + (l.c0 - u0));
-            }
-
-            const auto clipBounds = target.getClip().getBounds();
-            const auto edges = [&] (const Layer& l)
-            {
-                for (const auto& r : target.getClip())
-                {
-                    const auto area = r.getIntersection ({ l.c0, clipBounds.getY(), l.c1 - l.c0, clipBounds.getHeight() });
-                    if (area.isEmpty())
-                        continue;
-                    if (rgb)
-                        blendEdges<juce::PixelRGB> (data, area, l.c0, l.leftY, l.rightY, l.fullFrom, l.colour.getPixelARGB());
-                    else
-                        blendEdges<juce::PixelARGB> (data, area, l.c0, l.leftY, l.rightY, l.fullFrom, l.colour.getPixelARGB());
-                }
-            };
-
-            edges (layers[0]);
-            for (const auto& r : target.getClip())
-            {
-                const auto area = r.getIntersection ({ u0, clipBounds.getY(), u1 - u0, clipBounds.getHeight() });
-                if (area.isEmpty())
-                    continue;
-                if (rgb)
-                    blendRows<juce::PixelRGB> (data, area, u0, 2, colours, tops);
-                else
-                    blendRows<juce::PixelARGB> (data, area, u0, 2, colours, tops);
-            }
-            edges (layers[1]);
-        }
-        fillLeftPart (layers[1]);
-        directColumns = (layers[0].c1 - layers[0].c0) + (layers[1].c1 - layers[1].c0);
-        return;
-    }
-
-    for (int k = 0; k < count; ++k)
-    {
-        auto& l = layers[k];
-        if (l.curve->isEmpty())
-            continue;
-        if (! l.direct)
-        {
-            fillWithJuce (g, *l.curve, right, bottom, l.colour);
-            continue;
-        }
-
-        fillLeftPart (l);
         const juce::Image::BitmapData data (target.getImage(), juce::Image::BitmapData::readWrite);
         const auto rgb = target.getImage().getFormat() == juce::Image::RGB;
-        const auto colour = l.colour.getPixelARGB();
-        const auto clipBounds = target.getClip().getBounds();
+        const auto u0 = over != nullptr ? juce::jmin (under->c0, over->c0) : under->c0;
+        const auto u1 = over != nullptr ? juce::jmax (under->c1, over->c1) : under->c1;
+        juce::PixelARGB colours[2];
+        for (int k = 0; k < count; ++k)
+        {
+            const auto& l = layers[from + k];
+            colours[k] = l.colour.getPixelARGB();
+            tops[k].assign ((size_t) (u1 - u0), noRow);
+            std::copy (l.fullFrom.begin(), l.fullFrom.end(), tops[k].begin() + (l.c0 - u0));
+            directColumns += l.c1 - l.c0;
+        }
+
+        const auto edges = [&] (const Layer& l, juce::Rectangle<int> band, juce::PixelARGB colour)
+        {
+            const auto area = band.getIntersection ({ l.c0, band.getY(), l.c1 - l.c0, band.getHeight() });
+            if (area.isEmpty())
+                return;
+            if (rgb)
+                blendEdges<juce::PixelRGB> (data, area, l.c0, l.leftY, l.rightY, l.edgeFrom, l.fullFrom, colour);
+            else
+                blendEdges<juce::PixelARGB> (data, area, l.c0, l.leftY, l.rightY, l.edgeFrom, l.fullFrom, colour);
+        };
+
+        constexpr int bandHeight = 32;
         for (const auto& r : target.getClip())
         {
-            const auto area = r.getIntersection ({ l.c0, clipBounds.getY(), l.c1 - l.c0, clipBounds.getHeight() });
-            if (area.isEmpty())
-                continue;
-            if (rgb)
+            const auto area = r.getIntersection ({ u0, r.getY(), u1 - u0, r.getHeight() });
+            for (auto y = area.getY(); y < area.getBottom() && ! area.isEmpty(); y += bandHeight)
             {
-                blendRows<juce::PixelRGB> (data, area, l.c0, 1, &colour, &l.fullFrom);
-                blendEdges<juce::PixelRGB> (data, area, l.c0, l.leftY, l.rightY, l.fullFrom, colour);
-            }
-            else
-            {
-                blendRows<juce::PixelARGB> (data, area, l.c0, 1, &colour, &l.fullFrom);
-                blendEdges<juce::PixelARGB> (data, area, l.c0, l.leftY, l.rightY, l.fullFrom, colour);
+                const auto band = area.withY (y).withHeight (juce::jmin (bandHeight, area.getBottom() - y));
+                edges (*under, band, colours[0]);
+                if (rgb)
+                    blendRows<juce::PixelRGB> (data, band, u0, count, colours, tops);
+                else
+                    blendRows<juce::PixelARGB> (data, band, u0, count, colours, tops);
+                if (over != nullptr)
+                    edges (*over, band, colours[1]);
             }
         }
-        directColumns += l.c1 - l.c0;
     }
+    if (over != nullptr)
+        fillLeftPart (*over);
 }

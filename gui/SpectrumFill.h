@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class SoftwareTarget;
+
 // Fills the area under a polyline down to a bottom edge, as Graphics::fillPath fills the closed
 // shape curve -> (right, bottom) -> (0, bottom), without building JUCE's edge table for it.
 //
@@ -34,13 +36,15 @@ private:
         std::vector<juce::Point<float>> points;
         size_t first = 0;   // the first point from which the curve goes left to right
         int c0 = 0, c1 = 0; // the device columns filled here
-        // Per device column from c0: the curve's height at its left and right edge, and the first
-        // row wholly below it.
+        // Per device column from c0: the curve's height at its left and right edge, the first row
+        // it passes through and the first row wholly below it.
         std::vector<float> leftY, rightY;
-        std::vector<int> fullFrom;
+        std::vector<int> edgeFrom, fullFrom;
     };
 
     void fillLayers (juce::Graphics& g, int count, float right, float bottom);
+    // Fills count layers from the given one, all planned to be filled here.
+    void fillDirect (juce::Graphics& g, const SoftwareTarget& target, int from, int count, float bottom);
     static void fillWithJuce (juce::Graphics& g, const juce::Path& curve, float right, float bottom, juce::Colour colour);
 
     Layer layers[2];
