@@ -597,10 +597,12 @@ void PluginGUI::timerCallback (int timerID)
 
     updateOversamplingSwitch();
 
+    // Asked once a tick: on X each answer is a round trip to the server.
+    const auto keys = input.heldKeys();
     for (size_t g = 0; g < auditionGroups.size(); ++g)
-        dimLinkedGroup (g);
+        dimLinkedGroup (g, keys);
     for (size_t g = 0; g < auditionGroups.size(); ++g)
-        restoreLinkedGroup (g);
+        restoreLinkedGroup (g, keys);
 }
 
 // Lit while the filter is on and not at its "OFF" position (the range end or start).
@@ -676,9 +678,8 @@ void PluginGUI::updateOversamplingSwitch()
 //==============================================================================
 // Stage audition: while Ctrl and Alt are held over a group, its stage is skipped in both chains.
 
-void PluginGUI::dimLinkedGroup (size_t group)
+void PluginGUI::dimLinkedGroup (size_t group, juce::ModifierKeys keys)
 {
-    const auto keys = input.heldKeys();
     if (! (keys.isCtrlDown() && keys.isAltDown()))
         return;
 
@@ -696,9 +697,8 @@ void PluginGUI::dimLinkedGroup (size_t group)
         switchGroup (group, false);
 }
 
-void PluginGUI::restoreLinkedGroup (size_t group)
+void PluginGUI::restoreLinkedGroup (size_t group, juce::ModifierKeys keys)
 {
-    const auto keys = input.heldKeys();
     if (keys.isCtrlDown() || keys.isAltDown())
         return;
 

@@ -213,8 +213,8 @@ private:
     void updateStepSlider (Band& b);
     void updateOversamplingSwitch();
 
-    void dimLinkedGroup (size_t group);
-    void restoreLinkedGroup (size_t group);
+    void dimLinkedGroup (size_t group, juce::ModifierKeys keys);
+    void restoreLinkedGroup (size_t group, juce::ModifierKeys keys);
     void switchGroup (size_t group, bool on);
     void forwardMouseEvent (LAFs::SliderLAF& laf, int kind);
     void forwardStepSliderEvent (const juce::MouseEvent& event, int kind);
