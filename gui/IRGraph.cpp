@@ -79,6 +79,7 @@ void IRGraph::updatePath()
     {
         curve.clear();
         curveStale = measurementAwaitingRebuild = false;
+        analyser.setCurveTop (0.0f);
         return;
     }
 
@@ -121,6 +122,8 @@ void IRGraph::updatePath()
         float x, y;
     };
     Point lowest {}, highest {}, last {};
+    // Every column keeps its highest bin: the highest of all is the curve's top.
+    auto topY = 1.0f;
     auto column = std::numeric_limits<int>::min(), firstOfColumn = -1;
     const auto finishColumn = [&]
     {
@@ -148,6 +151,7 @@ void IRGraph::updatePath()
         const auto x = binPositions[(size_t) k];
         const auto y = juce::jlimit (0.0f, 1.0f, 1.0f - (level - bottomDb) / (topDb - bottomDb));
         const Point p { k, x, y };
+        topY = juce::jmin (topY, y);
 
         const auto pixelColumn = binColumns[(size_t) k];
         if (k == firstBin || pixelColumn != column)
@@ -177,6 +181,11 @@ void IRGraph::updatePath()
 
     curve.applyTransform (juce::AffineTransform::scale (plotWidth, (float) plotArea.getHeight())
                               .translated (plotX, (float) plotArea.getY()));
+
+    // Above the curve's points: half the stroke, its mitred joints and the readout's dot.
+    constexpr auto curveMargin = 8.0f;
+    const auto hasExtent = curve.getBounds().getWidth() > 0.0f;
+    analyser.setCurveTop (hasExtent ? topY * (float) plotArea.getHeight() - curveMargin : 0.0f);
 }
 
 // Background, plot, title and grids: they change only with the size, the rate, the dB range and

@@ -2,6 +2,8 @@
 
 #include "core/PluginProcessor.h"
 
+#include <cmath>
+
 ResponseCurveComponent::ResponseCurveComponent (PluginProcessor& p)
     : processor (p), inputAnalyser (p.inputFifo), outputAnalyser (p.outputFifo)
 {
@@ -10,11 +12,16 @@ ResponseCurveComponent::ResponseCurveComponent (PluginProcessor& p)
     setOpaque (false);
 }
 
+void ResponseCurveComponent::resized()
+{
+    paintedTop = 0;
+}
+
 void ResponseCurveComponent::timerCallback()
 {
     if (spectrumHidden)
     {
-        repaint();
+        repaintChangedRows();
         return;
     }
 
@@ -31,7 +38,39 @@ void ResponseCurveComponent::timerCallback()
     const auto rate = processor.getSampleRate();
     inputAnalyser.process (bounds, rate);
     outputAnalyser.process (bounds, rate);
-    repaint();
+    repaintChangedRows();
+}
+
+void ResponseCurveComponent::setCurveTop (float top)
+{
+    curveTop = top;
+    if (repaintPending && getChangedRows().getY() < requestedTop)
+        repaintChangedRows();
+}
+
+// The spectra as paint places them, their anti-aliased edges a pixel above their points.
+int ResponseCurveComponent::topOfNextPicture() const
+{
+    auto top = curveTop;
+    if (! spectrumHidden)
+        for (const auto* analyser : { &inputAnalyser, &outputAnalyser })
+            if (const auto& path = analyser->getCurrentPath(); ! path.isEmpty())
+                top = juce::jmin (top, path.getBounds().getY() + (float) (int) ((float) getHeight() * 0.005f) - 2.0f);
+    return juce::jlimit (0, getHeight(), std::isfinite (top) ? (int) std::floor (top) : 0);
+}
+
+juce::Rectangle<int> ResponseCurveComponent::getChangedRows() const
+{
+    const auto top = juce::jmin (paintedTop, topOfNextPicture());
+    return { 0, top, getWidth(), getHeight() - top };
+}
+
+void ResponseCurveComponent::repaintChangedRows()
+{
+    const auto rows = getChangedRows();
+    requestedTop = rows.getY();
+    repaintPending = true;
+    repaint (rows);
 }
 
 bool ResponseCurveComponent::liesOutsideItsParents() const
@@ -49,6 +88,12 @@ bool ResponseCurveComponent::liesOutsideItsParents() const
 
 void ResponseCurveComponent::paint (juce::Graphics& g)
 {
+    // A picture that covers what changed is the last picture from its top on; a smaller one
+    // (another repaint over part of the plot) leaves older rows above that still count.
+    const auto next = topOfNextPicture();
+    paintedTop = g.getClipBounds().contains (getChangedRows()) ? next : juce::jmin (paintedTop, next);
+    repaintPending = false;
+
     if (spectrumHidden)
         return;
 

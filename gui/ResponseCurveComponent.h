@@ -13,7 +13,9 @@ class PluginProcessor;
 //
 // Timer (33 ms): unless the spectrum is hidden, drains both of the processor's queues and, where
 // the component can be seen, makes the new spectra; then repaints, which, the component being
-// transparent, also shows the graph beneath.
+// transparent, also shows the graph beneath. A repaint covers the rows from the highest that the
+// last picture or the next one draws on (the spectra and the graph's curve) down to the bottom:
+// above them the plot stays as it is.
 class ResponseCurveComponent : public juce::Component,
                                public juce::AudioProcessorParameter::Listener,
                                public juce::Timer
@@ -24,7 +26,7 @@ public:
     explicit ResponseCurveComponent (PluginProcessor& processor);
 
     void paint (juce::Graphics& g) override;
-    void resized() override {}
+    void resized() override;
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int, bool) override {}
     void timerCallback() override;
@@ -38,14 +40,30 @@ public:
 
     static constexpr juce::uint32 inputColour = 0xa6ffff00, outputColour = 0xa604c5ed;
 
+    // The highest row the graph's curve (its stroke, and the readout's dot on it) covers, in this
+    // component's coordinates; 0 when the curve has no extent (the graph then writes across the
+    // plot). The graph sets it at each rebuild: when a repaint is pending that would miss the
+    // new curve, the repaint grows.
+    void setCurveTop (float top);
+    // The rows a repaint must cover now: from the highest that the last picture or the next one
+    // draws on, down to the bottom.
+    juce::Rectangle<int> getChangedRows() const;
+
 private:
     // No part of it lies inside all of its ancestors.
     bool liesOutsideItsParents() const;
+    // The highest row the next picture draws on.
+    int topOfNextPicture() const;
+    void repaintChangedRows();
 
     PluginProcessor& processor;
     bool spectrumHidden = true;
     SpectrumAnalyser inputAnalyser, outputAnalyser;
     juce::Path inputShape, outputShape;
+    float curveTop = 0.0f;
+    // The highest row the last picture drew on; the top of the rows a pending repaint covers.
+    int paintedTop = 0, requestedTop = 0;
+    bool repaintPending = false;
     SpectrumFill spectrumFill;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResponseCurveComponent)

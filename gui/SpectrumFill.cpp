@@ -222,7 +222,7 @@ void blendRows (const juce::Image::BitmapData& data, juce::Rectangle<int> area, 
 }
 
 // The pixels a layer's line passes through, by the share of each below it. Between the rows
-// that hold the line's ends the share grows by the same step from row to row.
+// that hold the line's ends the share grows linearly from row to row.
 template <typename PixelType>
 void blendEdges (const juce::Image::BitmapData& data, juce::Rectangle<int> area, int firstColumn, const std::vector<float>& leftY,
                  const std::vector<float>& rightY, const std::vector<int>& edgeFrom, const std::vector<int>& fullFrom, juce::PixelARGB colour)
@@ -252,10 +252,10 @@ void blendEdges (const juce::Image::BitmapData& data, juce::Rectangle<int> area,
 
         if (y < last && (float) (y + 1) <= hi)
         {
-            const auto step = 256.0f / (hi - lo);
-            auto level = ((float) y + 0.5f - lo) * step;
-            for (; y < last && (float) (y + 1) <= hi; ++y, pixel += data.lineStride, level += step)
-                blendAt (pixel, juce::jmin (255, (int) level));
+            // Computed for each row, so that the share does not depend on where the band starts.
+            const auto step = 256.0f / (hi - lo), start = 0.5f - lo;
+            for (; y < last && (float) (y + 1) <= hi; ++y, pixel += data.lineStride)
+                blendAt (pixel, juce::jmin (255, (int) (((float) y + start) * step)));
         }
 
         for (; y < last; ++y, pixel += data.lineStride)

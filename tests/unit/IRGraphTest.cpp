@@ -511,6 +511,59 @@ TEST (IRGraphPicture, PlotRepaintedFromItsPictureIsThePlotPaintedInPlace)
     }
 }
 
+// The analyser's repaints cover only the rows from the highest that the last picture or the next
+// one draws on: a frame repainted there over the last frame is the frame repainted whole, while
+// the spectra change and the curve moves up and down (at one and two times, with the spectra
+// shown and hidden).
+TEST (IRGraphPicture, RepaintOfTheChangedRowsGivesTheWholeNewFrame)
+{
+    const snapshot::ScopedDisplayTypeface typeface;
+    graphtest::PreparedProcessor prepared (48000.0, 512);
+    prepared.boostLowMidBand();
+    IRGraph graph (prepared.processor, prepared.measuredSource());
+    graph.setGainRange (-12.0f, 12.0f);
+    auto& analyser = graph.getAnalyser();
+
+    for (const auto& [scale, hidden] : { std::pair { 1, false }, std::pair { 2, false }, std::pair { 1, true } })
+    {
+        SCOPED_TRACE ("scale " + juce::String (scale) + (hidden ? ", spectra hidden" : ""));
+        graph.setSpectrumHidden (hidden);
+        graph.setBounds (240 * scale, 0, 575 * scale, 689 * scale);
+        const auto plot = graph.getPlotArea();
+        const auto paintOver = [&] (juce::Image image, juce::Rectangle<int> clip)
+        {
+            juce::Graphics g (image);
+            g.reduceClipRegion (clip);
+            graph.paintEntireComponent (g, false);
+            return image;
+        };
+
+        juce::Image last (juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true);
+        int partial = 0;
+        const float gains[] = { 8.0f, 11.0f, -10.0f, 3.0f, 3.0f, 12.0f };
+        for (int frame = 0; frame < (int) std::size (gains); ++frame)
+        {
+            SCOPED_TRACE ("frame " + juce::String (frame));
+            setPlain (prepared.processor.getValueTreeState(), qd_k735_eq2gain_sldr, gains[frame]);
+            prepared.play (graphtest::noise (2, 4 * 512, 40 + frame, frame % 2 == 0 ? 0.2f : 0.8f), 512);
+            graph.measureResponse();
+            graph.updatePath();
+            analyser.timerCallback();
+
+            const auto rows = analyser.getChangedRows() + plot.getPosition();
+            partial += rows.getHeight() < plot.getHeight() ? 1 : 0;
+            const auto repainted = paintOver (last.createCopy(), rows);
+            last = paintOver (last.createCopy(), plot);
+            // The plot's outer pixels hold edges beyond the clip (as in every plot repaint).
+            const auto inside = plot.reduced (1);
+            for (int y = inside.getY(); y < inside.getBottom(); ++y)
+                for (int x = inside.getX(); x < inside.getRight(); ++x)
+                    ASSERT_EQ (repainted.getPixelAt (x, y), last.getPixelAt (x, y)) << x << ", " << y;
+        }
+        EXPECT_GT (partial, 0) << "some repaints leave rows out";
+    }
+}
+
 // Timer 12 measures every 10 ms, the curve is rebuilt every 33 ms: a measurement waits for the
 // rebuild that reads it, and a tick with nothing new since the last rebuild rebuilds nothing.
 TEST (IRGraphMeasurement, AtMostOneMeasurementPerRebuildAndNoRebuildWithoutAChange)
