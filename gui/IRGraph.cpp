@@ -69,6 +69,52 @@ std::vector<double> IRGraph::measuredMagnitudes (PluginProcessor& p)
     return lock.isLocked() ? p.irProcessor.getMagnitudes() : std::vector<double>();
 }
 
+namespace
+{
+// Marks which points of a polyline to keep: both ends, and between two kept points every point
+// farther than the tolerance from the line through them (Douglas and Peucker's way).
+void keepNearlyStraightRunsEnds (const std::vector<juce::Point<float>>& points, std::vector<char>& kept, float tolerance)
+{
+    const auto n = points.size();
+    kept.assign (n, 0);
+    if (n == 0)
+        return;
+    kept[0] = kept[n - 1] = 1;
+
+    std::vector<std::pair<size_t, size_t>> runs { { 0, n - 1 } };
+    while (! runs.empty())
+    {
+        const auto [first, last] = runs.back();
+        runs.pop_back();
+        if (last <= first + 1)
+            continue;
+
+        const auto a = points[first], b = points[last];
+        const auto d = b - a;
+        const auto length = std::hypot (d.x, d.y);
+        auto farthest = first;
+        auto most = 0.0f;
+        for (auto i = first + 1; i < last; ++i)
+        {
+            const auto v = points[i] - a;
+            const auto distance = length > 0.0f ? std::abs (d.x * v.y - d.y * v.x) / length : std::hypot (v.x, v.y);
+            if (distance > most)
+            {
+                most = distance;
+                farthest = i;
+            }
+        }
+
+        if (most > tolerance)
+        {
+            kept[farthest] = 1;
+            runs.push_back ({ first, farthest });
+            runs.push_back ({ farthest, last });
+        }
+    }
+}
+} // namespace
+
 void IRGraph::updatePath()
 {
     if (! magnitudeSource || getWidth() == 0)
@@ -90,8 +136,7 @@ void IRGraph::updatePath()
     curveStale = measurementAwaitingRebuild = false;
     const auto n = (int) m.size();
     curve.clear();
-    // A lone point at the plot's top-left corner; it draws nothing.
-    curve.startNewSubPath (0.0f, 0.0f);
+    points.clear();
 
     const auto binWidth = sampleRate / (2.0f * (float) n);
     const auto firstBin = (int) juce::jmin ((float) n, std::ceil (minFrequency / binWidth));
@@ -127,13 +172,13 @@ void IRGraph::updatePath()
     auto column = std::numeric_limits<int>::min(), firstOfColumn = -1;
     const auto finishColumn = [&]
     {
-        std::array<Point, 3> kept { highest, lowest, last };
-        std::sort (kept.begin(), kept.end(), [] (const Point& a, const Point& b) { return a.bin < b.bin; });
+        std::array<Point, 3> others { highest, lowest, last };
+        std::sort (others.begin(), others.end(), [] (const Point& a, const Point& b) { return a.bin < b.bin; });
         auto previous = -1;
-        for (const auto& p : kept)
+        for (const auto& p : others)
             if (p.bin != previous && p.bin != firstOfColumn)
             {
-                curve.lineTo (p.x, p.y);
+                points.push_back ({ p.x, p.y });
                 previous = p.bin;
             }
     };
@@ -159,10 +204,7 @@ void IRGraph::updatePath()
             if (k != firstBin)
                 finishColumn();
 
-            if (k == firstBin)
-                curve.startNewSubPath (x, y);
-            else
-                curve.lineTo (x, y);
+            points.push_back ({ x, y });
 
             column = pixelColumn;
             firstOfColumn = k;
@@ -179,13 +221,29 @@ void IRGraph::updatePath()
     if (firstBin < n)
         finishColumn();
 
-    curve.applyTransform (juce::AffineTransform::scale (plotWidth, (float) plotArea.getHeight())
-                              .translated (plotX, (float) plotArea.getY()));
+    // Points that lie within a small part of a pixel of the line through their neighbours that
+    // are kept are left out: the stroke is the same within its anti-aliasing.
+    const auto plotY = (float) plotArea.getY(), plotHeight = (float) plotArea.getHeight();
+    for (auto& p : points)
+        p = { p.x * plotWidth + plotX, p.y * plotHeight + plotY };
+    keepNearlyStraightRunsEnds (points, kept, curveTolerance);
+
+    // A lone point at the plot's top-left corner; it draws nothing.
+    curve.startNewSubPath (plotX, plotY);
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        if (! kept[i])
+            continue;
+        if (i == 0)
+            curve.startNewSubPath (points[i]);
+        else
+            curve.lineTo (points[i]);
+    }
 
     // Above the curve's points: half the stroke, its mitred joints and the readout's dot.
     constexpr auto curveMargin = 8.0f;
     const auto hasExtent = curve.getBounds().getWidth() > 0.0f;
-    analyser.setCurveTop (hasExtent ? topY * (float) plotArea.getHeight() - curveMargin : 0.0f);
+    analyser.setCurveTop (hasExtent ? topY * plotHeight - curveMargin : 0.0f);
 }
 
 // Background, plot, title and grids: they change only with the size, the rate, the dB range and

@@ -13,7 +13,8 @@ class PluginProcessor;
 // Timer (33 ms, for the graph's whole life): rebuilds the curve from the magnitude source when a
 // measurement, the dB range or the size has changed since the last rebuild. The owner runs
 // measureForNextRebuild every 10 ms while the graph is shown. The curve has at most four points
-// per pixel column of the plot.
+// per pixel column of the plot (each column's first, highest, lowest and last bin), fewer where
+// they lie on a nearly straight line.
 class IRGraph : public Graph,
                 public juce::Timer
 {
@@ -79,6 +80,10 @@ private:
     juce::Rectangle<int> positionsPlot;
     std::vector<float> binPositions;
     std::vector<int> binColumns;
+    // The curve's points before the nearly straight runs are left out, and which are kept.
+    std::vector<juce::Point<float>> points;
+    std::vector<char> kept;
+    static constexpr float curveTolerance = 0.03f;
     // The curve must be rebuilt; a measurement waits for the next rebuild.
     bool curveStale = true, measurementAwaitingRebuild = false;
 

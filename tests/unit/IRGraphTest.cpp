@@ -58,7 +58,8 @@ TEST_F (GraphAtEditorSize, CurveStartsAtTheFirstBinAtOrAboveTenHertzAndEndsAtThe
 
 // Each pixel column of the plot holds the first, highest, lowest and last of its bins, in bin
 // order: the curve keeps every bin where bins lie a column or more apart, and every peak and dip
-// where many share a column.
+// where many share a column. Of those it leaves out only points within a small part of a pixel of
+// the line through the kept points around them.
 TEST_F (GraphAtEditorSize, CurveKeepsEachPixelColumnsFirstHighestLowestAndLastBin)
 {
     graph.setSampleRate (48000.0);
@@ -94,13 +95,28 @@ TEST_F (GraphAtEditorSize, CurveKeepsEachPixelColumnsFirstHighestLowestAndLastBi
     }
 
     const auto vertices = verticesOf (graph.getCurve());
-    ASSERT_EQ (vertices.size(), expected.size() + 1);
+    ASSERT_GE (vertices.size(), 3u);
     EXPECT_LT (vertices.size(), (size_t) 4 * 488 + 1) << "at most four points per pixel column";
-    for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_GT (vertices.size(), expected.size() / 2) << "noise leaves few points on a straight line";
+
+    // The kept vertices are expected ones in their order, the first and the last among them; each
+    // expected one left out lies within the tolerance of the line between the kept ones around it.
+    const auto near = [] (juce::Point<float> a, juce::Point<float> b) { return a.getDistanceFrom (b) < 0.02f; };
+    size_t e = 0;
+    for (size_t v = 1; v < vertices.size(); ++v)
     {
-        ASSERT_NEAR (vertices[i + 1].point.x, expected[i].x, 0.02f) << "vertex " << i + 1;
-        ASSERT_NEAR (vertices[i + 1].point.y, expected[i].y, 0.02f) << "vertex " << i + 1;
+        const auto previous = v > 1 ? vertices[v - 1].point : expected.front();
+        for (; e < expected.size() && ! near (expected[e], vertices[v].point); ++e)
+        {
+            ASSERT_GT (v, 1u) << "the first expected vertex is kept";
+            const juce::Line<float> line (previous, vertices[v].point);
+            juce::Point<float> nearest;
+            ASSERT_LT (line.getDistanceFromPoint (expected[e], nearest), 0.05f) << "expected vertex " << e << " left out";
+        }
+        ASSERT_LT (e, expected.size()) << "vertex " << v << " is no expected vertex";
+        ++e;
     }
+    EXPECT_EQ (e, expected.size()) << "the last expected vertex is kept";
 }
 
 // What the curve keeps strokes what the curve of every bin stroked, its edges within a pixel.
