@@ -263,10 +263,7 @@ void SubProcessor::applyPendingWhileSuspended() noexcept
         if (! tryLock.isLocked() || ! suspended.load (std::memory_order_acquire))
             return;
 
-        // The mirrors are read after the marks are taken, never before (as the order of a call's
-        // arguments would allow): a change marked after the read would be taken but not applied.
-        const auto mask = pending.exchange (0, std::memory_order_acq_rel);
-        applyGroups (mask, readMirrors());
+        applyPendingSettings();
     }
 }
 
@@ -280,13 +277,14 @@ void SubProcessor::setProcessingSuspended (bool shouldBeSuspended) noexcept
 
     // Waits for an at-once change in flight, so that no unit is written once processing resumes.
     const juce::ScopedLock sl (settingsLock);
-    const auto mask = pending.exchange (0, std::memory_order_acq_rel);
-    applyGroups (mask, readMirrors());
+    applyPendingSettings();
     suspended.store (false, std::memory_order_release);
 }
 
 void SubProcessor::applyPendingSettings() noexcept
 {
+    // The mirrors are read after the marks are taken, never before (as the order of a call's
+    // arguments would allow): a change marked after the read would be taken but not applied.
     const auto mask = pending.exchange (0, std::memory_order_acq_rel);
     applyGroups (mask, readMirrors());
 }
