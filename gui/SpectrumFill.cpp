@@ -172,23 +172,38 @@ void blendRow (juce::PixelARGB* line, int count, const RowBlend& b, bool wide) n
         b.blendScalar (line[i], i, masked);
 }
 
-// The pixels wholly below the layers' lines, row by row.
+// Over some columns: the first row that any layer fills wholly somewhere, and the first from
+// which every layer fills every column wholly.
+struct FullRows
+{
+    int highestTop = noRow, lowestTop = 0;
+};
+
+FullRows fullRowsOf (juce::Range<int> columns, int firstColumn, int layers, const std::vector<int>* tops) noexcept
+{
+    FullRows rows;
+    rows.lowestTop = std::numeric_limits<int>::min();
+    for (int k = 0; k < layers; ++k)
+        for (auto x = columns.getStart(); x < columns.getEnd(); ++x)
+        {
+            rows.highestTop = juce::jmin (rows.highestTop, tops[k][(size_t) (x - firstColumn)]);
+            rows.lowestTop = juce::jmax (rows.lowestTop, tops[k][(size_t) (x - firstColumn)]);
+        }
+    return rows;
+}
+
+// The pixels wholly below the layers' lines, row by row, in columns whose full rows are given.
 template <typename PixelType>
 void blendRows (const juce::Image::BitmapData& data, juce::Rectangle<int> area, int firstColumn, int layers,
-                const juce::PixelARGB* colours, const std::vector<int>* tops)
+                const juce::PixelARGB* colours, const std::vector<int>* tops, FullRows rows)
 {
     RowBlend b;
     b.layers = layers;
-    auto highestTop = noRow, lowestTop = area.getY();
+    const auto highestTop = rows.highestTop, lowestTop = juce::jmax (rows.lowestTop, area.getY());
     for (int k = 0; k < layers; ++k)
     {
         b.colours[k] = colours[k];
         b.tops[k] = tops[k].data() + (area.getX() - firstColumn);
-        for (int x = 0; x < area.getWidth(); ++x)
-        {
-            highestTop = juce::jmin (highestTop, b.tops[k][x]);
-            lowestTop = juce::jmax (lowestTop, b.tops[k][x]);
-        }
     }
 
     const auto contiguous = data.pixelStride == (int) sizeof (PixelType);
@@ -263,13 +278,17 @@ void blendEdges (const juce::Image::BitmapData& data, juce::Rectangle<int> area,
     }
 }
 
-// Whether a layer can be filled here, and if so its columns. Draws nothing.
-bool planDirect (const SoftwareTarget& target, const juce::Path& curve, float right, float bottom, std::vector<juce::Point<float>>& points,
-                 size_t& first, int& c0, int& c1, std::vector<float>& leftY, std::vector<float>& rightY, std::vector<int>& edgeFrom,
-                 std::vector<int>& fullFrom)
+} // namespace
+
+bool SpectrumFill::planDirect (const SoftwareTarget& target, float right, float bottom, Layer& l)
 {
+    auto& points = l.points;
+    auto& first = l.first;
+    auto &c0 = l.c0, &c1 = l.c1;
+    auto &leftY = l.leftY, &rightY = l.rightY;
+    auto &edgeFrom = l.edgeFrom, &fullFrom = l.fullFrom;
     points.clear();
-    for (juce::Path::Iterator it (curve); it.next();)
+    for (juce::Path::Iterator it (*l.curve); it.next();)
     {
         if (it.elementType == juce::Path::Iterator::lineTo
             || (it.elementType == juce::Path::Iterator::startNewSubPath && points.empty()))
@@ -340,8 +359,6 @@ bool planDirect (const SoftwareTarget& target, const juce::Path& curve, float ri
         column (deviceX (points[n - 1].x), deviceY (points[n - 1].y), deviceRight, deviceBottom);
     return true;
 }
-} // namespace
-
 void SpectrumFill::fill (juce::Graphics& g, const juce::Path& curve, float right, float bottom, juce::Colour colour)
 {
     layers[0].curve = &curve;
@@ -381,7 +398,7 @@ void SpectrumFill::fillLayers (juce::Graphics& g, int count, float right, float 
     for (int k = 0; k < count; ++k)
     {
         auto& l = layers[k];
-        l.direct = ! l.curve->isEmpty() && planDirect (target, *l.curve, right, bottom, l.points, l.first, l.c0, l.c1, l.leftY, l.rightY, l.edgeFrom, l.fullFrom);
+        l.direct = ! l.curve->isEmpty() && planDirect (target, right, bottom, l);
         numDirect += l.direct ? 1 : 0;
     }
 
@@ -454,14 +471,17 @@ void SpectrumFill::fillDirect (juce::Graphics& g, const SoftwareTarget& target, 
         for (const auto& r : target.getClip())
         {
             const auto area = r.getIntersection ({ u0, r.getY(), u1 - u0, r.getHeight() });
-            for (auto y = area.getY(); y < area.getBottom() && ! area.isEmpty(); y += bandHeight)
+            if (area.isEmpty())
+                continue;
+            const auto rows = fullRowsOf (area.getHorizontalRange(), u0, count, tops);
+            for (auto y = area.getY(); y < area.getBottom(); y += bandHeight)
             {
                 const auto band = area.withY (y).withHeight (juce::jmin (bandHeight, area.getBottom() - y));
                 edges (*under, band, colours[0]);
                 if (rgb)
-                    blendRows<juce::PixelRGB> (data, band, u0, count, colours, tops);
+                    blendRows<juce::PixelRGB> (data, band, u0, count, colours, tops, rows);
                 else
-                    blendRows<juce::PixelARGB> (data, band, u0, count, colours, tops);
+                    blendRows<juce::PixelARGB> (data, band, u0, count, colours, tops, rows);
                 if (over != nullptr)
                     edges (*over, band, colours[1]);
             }

@@ -42,6 +42,8 @@ private:
         std::vector<int> edgeFrom, fullFrom;
     };
 
+    // Whether a layer can be filled here, and if so its columns. Draws nothing.
+    static bool planDirect (const SoftwareTarget& target, float right, float bottom, Layer& layer);
     void fillLayers (juce::Graphics& g, int count, float right, float bottom);
     // Fills count layers from the given one, all planned to be filled here.
     void fillDirect (juce::Graphics& g, const SoftwareTarget& target, int from, int count, float bottom);
