@@ -55,14 +55,24 @@ int ResponseCurveComponent::topOfNextPicture() const
     if (! spectrumHidden)
         for (const auto* analyser : { &inputAnalyser, &outputAnalyser })
             if (const auto& path = analyser->getCurrentPath(); ! path.isEmpty())
-                top = juce::jmin (top, path.getBounds().getY() + (float) (int) ((float) getHeight() * 0.005f) - 2.0f);
+                top = juce::jmin (top, path.getBounds().getY() + spectrumOffset().y - 2.0f);
     return juce::jlimit (0, getHeight(), std::isfinite (top) ? (int) std::floor (top) : 0);
 }
 
 juce::Rectangle<int> ResponseCurveComponent::getChangedRows() const
 {
-    const auto top = juce::jmin (paintedTop, topOfNextPicture());
+    return rowsFrom (juce::jmin (paintedTop, topOfNextPicture()));
+}
+
+juce::Rectangle<int> ResponseCurveComponent::rowsFrom (int top) const
+{
     return { 0, top, getWidth(), getHeight() - top };
+}
+
+// Where paint places the spectra: shifted by whole pixels, half a percent of the size.
+juce::Point<float> ResponseCurveComponent::spectrumOffset() const
+{
+    return { (float) (int) ((float) getWidth() * 0.005f), (float) (int) ((float) getHeight() * 0.005f) };
 }
 
 void ResponseCurveComponent::repaintChangedRows()
@@ -91,15 +101,14 @@ void ResponseCurveComponent::paint (juce::Graphics& g)
     // A picture that covers what changed is the last picture from its top on; a smaller one
     // (another repaint over part of the plot) leaves older rows above that still count.
     const auto next = topOfNextPicture();
-    paintedTop = g.getClipBounds().contains (getChangedRows()) ? next : juce::jmin (paintedTop, next);
+    paintedTop = g.getClipBounds().contains (rowsFrom (juce::jmin (paintedTop, next))) ? next : juce::jmin (paintedTop, next);
     repaintPending = false;
 
     if (spectrumHidden)
         return;
 
     // The areas under the curves, down past the bottom edge; the curves themselves are not stroked.
-    const auto offset = juce::AffineTransform::translation ((float) (int) ((float) getWidth() * 0.005f),
-                                                            (float) (int) ((float) getHeight() * 0.005f));
+    const auto offset = juce::AffineTransform::translation (spectrumOffset());
     inputShape = inputAnalyser.getCurrentPath();
     inputShape.applyTransform (offset);
     outputShape = outputAnalyser.getCurrentPath();

@@ -54,6 +54,9 @@ private:
     bool liesOutsideItsParents() const;
     // The highest row the next picture draws on.
     int topOfNextPicture() const;
+    // The rows from this one down to the bottom.
+    juce::Rectangle<int> rowsFrom (int top) const;
+    juce::Point<float> spectrumOffset() const;
     void repaintChangedRows();
 
     PluginProcessor& processor;
