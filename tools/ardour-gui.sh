@@ -33,22 +33,19 @@ cp -r "$bundle" "$work/home/.vst3/"
 find "$work/home/.vst3" -exec touch -d "@$(( $(date +%s) - 60 ))" {} +
 # No first-run wizard.
 touch "$work/home/.config/ardour7/.a7"
-cat > "$work/home/.config/ardour7/config" <<CONFIG
+# One option in one of Ardour's configuration files: file, section, option, value.
+write_option () {
+    cat > "$work/home/.config/ardour7/$1" <<CONFIG
 <?xml version="1.0" encoding="UTF-8"?>
 <Ardour>
-  <Config>
-    <Option name="hide-dummy-backend" value="0"/>
-  </Config>
+  <$2>
+    <Option name="$3" value="$4"/>
+  </$2>
 </Ardour>
 CONFIG
-cat > "$work/home/.config/ardour7/ui_config" <<CONFIG
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <UI>
-    <Option name="font-scale" value="$(( scale * 1024 ))"/>
-  </UI>
-</Ardour>
-CONFIG
+}
+write_option config Config hide-dummy-backend 0
+write_option ui_config UI font-scale $(( scale * 1024 ))
 
 export HOME="$work/home"
 unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
