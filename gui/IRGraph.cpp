@@ -71,8 +71,9 @@ std::vector<double> IRGraph::measuredMagnitudes (PluginProcessor& p)
 
 namespace
 {
-// Marks which points of a polyline to keep: both ends, and between two kept points every point
-// farther than the tolerance from the line through them (Douglas and Peucker's way).
+// Marks which points of a polyline to keep: both ends, every peak and dip (the first point of a
+// level top or bottom), and between two kept points every point farther than the tolerance from
+// the line through them (Douglas and Peucker's way).
 void keepNearlyStraightRunsEnds (const std::vector<juce::Point<float>>& points, std::vector<char>& kept, float tolerance)
 {
     const auto n = points.size();
@@ -81,7 +82,20 @@ void keepNearlyStraightRunsEnds (const std::vector<juce::Point<float>>& points, 
         return;
     kept[0] = kept[n - 1] = 1;
 
-    std::vector<std::pair<size_t, size_t>> runs { { 0, n - 1 } };
+    std::vector<std::pair<size_t, size_t>> runs;
+    size_t previousKept = 0;
+    for (size_t i = 1; i < n; ++i)
+    {
+        const auto y = points[i].y;
+        const auto peak = y < points[i - 1].y && (i + 1 == n || y <= points[i + 1].y);
+        const auto dip = y > points[i - 1].y && (i + 1 == n || y >= points[i + 1].y);
+        if (peak || dip || i + 1 == n)
+        {
+            kept[i] = 1;
+            runs.push_back ({ previousKept, i });
+            previousKept = i;
+        }
+    }
     while (! runs.empty())
     {
         const auto [first, last] = runs.back();

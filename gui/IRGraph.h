@@ -14,7 +14,7 @@ class PluginProcessor;
 // measurement, the dB range or the size has changed since the last rebuild. The owner runs
 // measureForNextRebuild every 10 ms while the graph is shown. The curve has at most four points
 // per pixel column of the plot (each column's first, highest, lowest and last bin), fewer where
-// they lie on a nearly straight line.
+// they lie on a nearly straight line (never a peak or a dip).
 class IRGraph : public Graph,
                 public juce::Timer
 {

@@ -59,7 +59,7 @@ TEST_F (GraphAtEditorSize, CurveStartsAtTheFirstBinAtOrAboveTenHertzAndEndsAtThe
 // Each pixel column of the plot holds the first, highest, lowest and last of its bins, in bin
 // order: the curve keeps every bin where bins lie a column or more apart, and every peak and dip
 // where many share a column. Of those it leaves out only points within a small part of a pixel of
-// the line through the kept points around them.
+// the line through the kept points around them, and never a peak or a dip.
 TEST_F (GraphAtEditorSize, CurveKeepsEachPixelColumnsFirstHighestLowestAndLastBin)
 {
     graph.setSampleRate (48000.0);
@@ -112,6 +112,8 @@ TEST_F (GraphAtEditorSize, CurveKeepsEachPixelColumnsFirstHighestLowestAndLastBi
             const juce::Line<float> line (previous, vertices[v].point);
             juce::Point<float> nearest;
             ASSERT_LT (line.getDistanceFromPoint (expected[e], nearest), 0.05f) << "expected vertex " << e << " left out";
+            const auto y = expected[e].y, before = expected[e - 1].y, after = expected[e + 1].y;
+            ASSERT_FALSE ((y < before && y <= after) || (y > before && y >= after)) << "peak or dip " << e << " left out";
         }
         ASSERT_LT (e, expected.size()) << "vertex " << v << " is no expected vertex";
         ++e;
