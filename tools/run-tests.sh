@@ -32,7 +32,11 @@ run_ctest build
 echo "== address and undefined-behaviour sanitizers, with the fuzz targets"
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_COPY_VST3=OFF -DONDREL_SANITIZE=ON -DONDREL_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# intercept_tls_get_addr=0: the leak checker's own record of thread-local blocks of a loaded
+# module (the VST3 bundle) misreads a block that starts 16 bytes into a page, and its scan at exit
+# then crashes. Those blocks are heap blocks reachable from the thread's own TLS anyway, so the
+# check loses nothing without the record.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_ctest build-asan
 
 echo "== thread sanitizer"
