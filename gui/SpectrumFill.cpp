@@ -40,7 +40,8 @@ struct RowBlend
     const int* tops[2] {};
     int y = 0;
 
-    void blendScalar (juce::PixelARGB& pixel, int i, bool masked) const noexcept
+    template <typename PixelType>
+    void blendScalar (PixelType& pixel, int i, bool masked) const noexcept
     {
         for (int k = 0; k < layers; ++k)
             if (! masked || y >= tops[k][i])
@@ -227,12 +228,7 @@ void blendRows (const juce::Image::BitmapData& data, juce::Rectangle<int> area, 
         }
 
         for (int x = 0; x < area.getWidth(); ++x)
-        {
-            auto& pixel = *reinterpret_cast<PixelType*> (juce::addBytesToPointer (line, x * data.pixelStride));
-            for (int k = 0; k < layers; ++k)
-                if (! masked || y >= b.tops[k][x])
-                    pixel.blend (colours[k]);
-        }
+            b.blendScalar (*reinterpret_cast<PixelType*> (juce::addBytesToPointer (line, x * data.pixelStride)), x, masked);
     }
 }
 
@@ -359,6 +355,7 @@ bool SpectrumFill::planDirect (const SoftwareTarget& target, float right, float 
         column (deviceX (points[n - 1].x), deviceY (points[n - 1].y), deviceRight, deviceBottom);
     return true;
 }
+
 void SpectrumFill::fill (juce::Graphics& g, const juce::Path& curve, float right, float bottom, juce::Colour colour)
 {
     layers[0].curve = &curve;
