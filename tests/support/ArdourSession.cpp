@@ -2,6 +2,9 @@
 
 #include "WavFile.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace ArdourSession
 {
 bool available()
@@ -13,8 +16,14 @@ ArdourRender render (const juce::AudioBuffer<float>& input, double sampleRate, c
                      bool waitForLatency)
 {
     ArdourRender result;
-    const auto work = juce::File (ONDREL_ARDOUR_WORK_DIR).getChildFile (juce::String (juce::Time::getHighResolutionTicks()));
-    work.createDirectory();
+    // Tests run side by side and each deletes its folder when it passes: the folder must be one
+    // no other test can have, which a clock reading is not.
+    const auto root = juce::File (ONDREL_ARDOUR_WORK_DIR);
+    root.createDirectory();
+    std::string pattern = root.getChildFile ("render-XXXXXX").getFullPathName().toStdString();
+    if (::mkdtemp (pattern.data()) == nullptr)
+        return result;
+    const auto work = juce::File (juce::String (pattern));
 
     juce::MemoryOutputStream raw;
     for (int i = 0; i < input.getNumSamples(); ++i)
