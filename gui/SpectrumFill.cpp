@@ -177,13 +177,12 @@ void blendRow (juce::PixelARGB* line, int count, const RowBlend& b, bool wide) n
 // which every layer fills every column wholly.
 struct FullRows
 {
-    int highestTop = noRow, lowestTop = 0;
+    int highestTop = noRow, lowestTop = std::numeric_limits<int>::min();
 };
 
 FullRows fullRowsOf (juce::Range<int> columns, int firstColumn, int layers, const std::vector<int>* tops) noexcept
 {
     FullRows rows;
-    rows.lowestTop = std::numeric_limits<int>::min();
     for (int k = 0; k < layers; ++k)
         for (auto x = columns.getStart(); x < columns.getEnd(); ++x)
         {
